@@ -1,0 +1,196 @@
+/* QMCamera.h: the public interface of QMCamera.dll.
+ *
+ * Plain C, usable from C and C++. Every function uses the stdcall convention
+ * and, unless its comment says otherwise, returns a CameraStatus: 0 for
+ * success, a negative code for each failure. The camera handle is the value
+ * that CameraInit and its variants hand out; a null handle gives
+ * CAMERA_STATUS_INVALID_ARGUMENT. */
+#ifndef QMCAMERA_H
+#define QMCAMERA_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef _WIN32
+#define QMC_API __stdcall
+#else
+#define QMC_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---------------------------------------------------------------- status */
+
+typedef int CameraStatus;
+
+#define CAMERA_STATUS_SUCCESS               0
+#define CAMERA_STATUS_FAILED               (-1)  /* generic failure, null output buffer, no device */
+#define CAMERA_STATUS_NOT_SUPPORTED        (-4)
+#define CAMERA_STATUS_NOT_INITIALIZED      (-5)
+#define CAMERA_STATUS_INVALID_ARGUMENT     (-6)  /* null handle or pointer, value outside the allowed set */
+#define CAMERA_STATUS_OUT_OF_RANGE         (-7)  /* value does not fit the device register */
+#define CAMERA_STATUS_TIMEOUT              (-12)
+#define CAMERA_STATUS_TRANSFER_FAILED      (-13) /* USB control transfer failed */
+#define CAMERA_STATUS_NO_CAMERA            (-16)
+#define CAMERA_STATUS_DEVICE_IN_USE        (-18)
+#define CAMERA_STATUS_PARAM_FILE_MISSING   (-23)
+#define CAMERA_STATUS_DEVICE_LOST          (-38)
+#define CAMERA_STATUS_PARAM_FILE_FOREIGN   (-40) /* parameter file of another kind of camera */
+#define CAMERA_STATUS_TRIGGER_USED_UP      (-50)
+#define CAMERA_STATUS_DEVICE_DATA_MISSING  (-51)
+#define CAMERA_STATUS_OPEN_FAILED          (-52)
+#define CAMERA_STATUS_STREAM_OPEN_FAILED   (-53)
+#define CAMERA_STATUS_NO_HANDLE            (-56) /* no device handle, or sensor mismatch */
+#define CAMERA_STATUS_NO_SENSOR            (-57)
+#define CAMERA_STATUS_PROPERTY_INVALID     (-58)
+#define CAMERA_STATUS_FPGA_FAILED          (-59)
+
+/* The address of the camera's control object; only ever tested for null. */
+typedef void* CameraHandle;
+
+/* ----------------------------------------------------------- media types */
+
+#define CAMERA_MEDIA_TYPE_BAYGR8            0x01080008u
+#define CAMERA_MEDIA_TYPE_BAYRG8            0x01080009u
+#define CAMERA_MEDIA_TYPE_BAYGB8            0x0108000Au
+#define CAMERA_MEDIA_TYPE_BAYBG8            0x0108000Bu
+#define CAMERA_MEDIA_TYPE_BAYGR10           0x0110000Cu
+#define CAMERA_MEDIA_TYPE_BAYRG10           0x0110000Du
+#define CAMERA_MEDIA_TYPE_BAYGB10           0x0110000Eu
+#define CAMERA_MEDIA_TYPE_BAYBG10           0x0110000Fu
+#define CAMERA_MEDIA_TYPE_BAYGR12           0x01100010u
+#define CAMERA_MEDIA_TYPE_BAYRG12           0x01100011u
+#define CAMERA_MEDIA_TYPE_BAYGB12           0x01100012u
+#define CAMERA_MEDIA_TYPE_BAYBG12           0x01100013u
+#define CAMERA_MEDIA_TYPE_BAYGR10_PACKED    0x010C0026u
+#define CAMERA_MEDIA_TYPE_BAYRG10_PACKED    0x010C0027u
+#define CAMERA_MEDIA_TYPE_BAYGB10_PACKED    0x010C0028u
+#define CAMERA_MEDIA_TYPE_BAYBG10_PACKED    0x010C0029u
+#define CAMERA_MEDIA_TYPE_BAYGR12_PACKED    0x010C002Au
+#define CAMERA_MEDIA_TYPE_BAYRG12_PACKED    0x010C002Bu
+#define CAMERA_MEDIA_TYPE_BAYGB12_PACKED    0x010C002Cu
+#define CAMERA_MEDIA_TYPE_BAYBG12_PACKED    0x010C002Du
+#define CAMERA_MEDIA_TYPE_BAYGR16           0x0110002Eu
+#define CAMERA_MEDIA_TYPE_BAYRG16           0x0110002Fu
+#define CAMERA_MEDIA_TYPE_BAYBG16           0x01100031u
+#define CAMERA_MEDIA_TYPE_RGB8              0x02180014u
+#define CAMERA_MEDIA_TYPE_BGR8              0x02180015u
+#define CAMERA_MEDIA_TYPE_RGBA8             0x02200014u
+#define CAMERA_MEDIA_TYPE_BGRA8             0x02200015u
+#define CAMERA_MEDIA_TYPE_MONO8             0x01080000u
+#define CAMERA_MEDIA_TYPE_MONO8_SIGNED      0x01080002u
+#define CAMERA_MEDIA_TYPE_MONO10            0x01100003u
+#define CAMERA_MEDIA_TYPE_MONO10_PACKED     0x010C0004u
+#define CAMERA_MEDIA_TYPE_MONO12            0x01100005u
+#define CAMERA_MEDIA_TYPE_MONO12_PACKED     0x010C0006u
+#define CAMERA_MEDIA_TYPE_MONO14            0x01100025u
+#define CAMERA_MEDIA_TYPE_MONO16            0x01100007u
+
+/* Bits 16 to 23 of a media type: the stored bits per pixel. */
+#define CAMERA_MEDIA_TYPE_BITS(code)        (((code) >> 16) & 0xFFu)
+
+/* --------------------------------------------------------- shared records */
+
+/* One resolution: a preset of the capability table or the custom one (index 255). */
+typedef struct CameraResolution {
+    uint32_t index;            /* preset index, 255 = custom */
+    char     name[32];
+    uint32_t reserved9[2];
+    uint32_t skipBinMode;      /* 0 none; n > 0 uses bit n-1 of the sensor's mask, scales by n+1 */
+    uint32_t reserved12;
+    uint32_t offsetX, offsetY; /* crop offset in sensor pixels */
+    uint32_t cropWidth, cropHeight;
+    uint32_t width, height;    /* output size: width a multiple of 4, height even */
+    uint32_t reserved19[2];
+    uint32_t resizeWidth, resizeHeight; /* software resize, 0 and 0 = none */
+} CameraResolution;
+
+/* The head that travels with every frame. */
+typedef struct CameraFrameHead {
+    uint32_t width;
+    uint32_t height;
+    uint32_t byteSize;
+    uint32_t mediaType;
+    double   exposureUs;
+    double   lineTimeUs;
+    uint32_t analogGain;       /* thousandths, 1000 = x1 */
+    uint32_t reserved;
+} CameraFrameHead;
+
+/* The current image settings: part of the parameter record, the factory
+ * settings of the device and the current device information. */
+typedef struct CameraImageSettings {
+    uint32_t aeOn;
+    uint32_t reserved4;
+    double   exposureUs;
+    uint32_t analogGain;
+    uint16_t aeTarget;
+    uint16_t reserved22;
+    uint32_t aeExposureMode;
+    uint32_t reserved28;
+    double   aeExposureMin;    /* microseconds, -1.0 = derived */
+    double   aeExposureMax;
+    uint32_t aeGainMin;
+    uint32_t aeGainMax;
+    uint32_t antiFlicker;
+    uint32_t lightFrequency;   /* 1 = 50 Hz, 2 = 60 Hz */
+    int32_t  aeWindow[4];      /* left, top, width, height; -1 = whole image */
+    uint32_t awbOn;
+    uint32_t wbGain[3];        /* R, G, B in 1/128 */
+    int32_t  wbWindow[4];
+    int32_t  colorMatrix[9];
+    uint32_t triggerMode;      /* 0 continuous, 1 software, 2 hardware */
+    uint32_t resolutionIndex;  /* 255 = custom */
+    uint32_t outputMediaType;
+    uint32_t frameSpeed;
+    uint32_t sharpness;
+    uint32_t saturation;
+    uint32_t contrast;
+    uint32_t lutMode;
+    uint32_t gamma;
+    uint32_t lutContrast;
+    uint32_t lutPreset;
+    uint8_t  reserved192[20];
+    uint32_t paramNameMode;
+    uint32_t paramGroup;       /* 0 to 3, 255 */
+    uint32_t mirrorH;
+    uint32_t mirrorV;
+    uint32_t monochrome;
+    uint32_t blackLevel;
+    uint32_t reserved236;
+} CameraImageSettings;
+
+/* ------------------------------------------------------- device records */
+
+/* ---------------------------------------------------- parameter records */
+
+/* ------------------------------------------------------------ callbacks */
+
+/* ============================================================ functions */
+
+/* Identity */
+CameraStatus QMC_API CameraSdkGetVersionString(char out[32]);
+
+/* Enumeration and opening */
+
+/* Acquisition */
+
+/* Stream settings */
+
+/* Parameters */
+
+/* Exposure and white balance */
+
+/* Image, lookup tables and resolution */
+
+/* Trigger, strobe and IO */
+
+/* Display, saving, settings window, guide port */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QMCAMERA_H */

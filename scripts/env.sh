@@ -1,0 +1,35 @@
+# Shared by the run commands: where the build, the Wine prefix and the display live.
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="$ROOT/build/win32"
+export WINEPREFIX="${QMC_WINEPREFIX:-$ROOT/build/wineprefix}"
+export WINEARCH=win32
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG="${QMC_LANG:-en_US.UTF-8}"
+
+build_all() {
+    "$ROOT/scripts/setup.sh"
+    cmake --preset win32 > "$ROOT/build/configure.log" 2>&1 || { cat "$ROOT/build/configure.log"; return 1; }
+    cmake --build --preset win32 -- -k 0
+}
+
+# A Wine prefix made fresh for this run, with its server kept up while we work.
+fresh_wineprefix() {
+    wineserver -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineserver -p
+    wineboot -i > "$ROOT/build/wineboot.log" 2>&1
+}
+
+# One X server for every suite that needs a display.
+start_display() {
+    local n=99
+    while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > "$ROOT/build/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    sleep 1
+}
+
+stop_display() { [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true; }

@@ -1,0 +1,109 @@
+#pragma once
+// The frame pool between a camera's receiver and its readers: a fixed ring of
+// buffers. A reader always gets the newest frame it has not seen; a buffer a
+// reader holds is never overwritten until it is released.
+
+#include "control/FrameBuffer.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class FrameBucketReader;
+class FrameBucketWriter;
+
+class CFrameBucket : public std::enable_shared_from_this<CFrameBucket> {
+public:
+    static constexpr int kCameraBuffers = 6;
+
+    explicit CFrameBucket(int buffers);
+    ~CFrameBucket();
+    CFrameBucket(const CFrameBucket&) = delete;
+    CFrameBucket& operator=(const CFrameBucket&) = delete;
+
+    FrameBucketReader* AddReader();
+    void RemoveReader(FrameBucketReader* reader);
+
+    // The producer's handle. Handing it to a receiver clears the status word.
+    FrameBucketWriter& AttachWriter();
+    FrameBucketWriter& Writer() { return *m_pWriter; }
+
+    // Both cursors back to start; buffers, states and counters are kept.
+    void Rewind();
+
+    int Status() const { return m_nStatus.load(); }
+    uint32_t Committed() const { return m_nCommitted.load(); }
+    uint32_t Lost() const { return m_nLost.load(); }
+    int BufferCount() const { return static_cast<int>(m_Buffers.size()); }
+
+private:
+    friend class FrameBucketWriter;
+    friend class FrameBucketReader;
+
+    static constexpr int kStart = -1; // ring position of "no buffer"
+
+    std::shared_ptr<CFrameBuffer> Acquire();
+    void Commit(const std::shared_ptr<CFrameBuffer>& buffer);
+    void Cancel(const std::shared_ptr<CFrameBuffer>& buffer);
+    void SetStatus(int status);
+    void CountLost() { m_nLost.fetch_add(1); }
+
+    int PositionOf(const CFrameBuffer* buffer) const;
+    std::shared_ptr<CFrameBuffer> TakeLatest(uint64_t& lastSeen); // m_Mutex held
+    void ReleaseHeld(std::shared_ptr<CFrameBuffer>& held);        // m_Mutex held
+
+    std::atomic<int> m_nStatus{0};
+    std::vector<std::shared_ptr<CFrameBuffer>> m_Buffers;
+    std::list<std::unique_ptr<FrameBucketReader>> m_Readers;
+    std::unique_ptr<FrameBucketWriter> m_pWriter;
+    std::mutex m_Mutex;
+    std::condition_variable m_Cond;
+    int m_WriteCursor = kStart;
+    int m_LatestCursor = kStart;
+    uint64_t m_NextSequence = 1;
+    std::atomic<uint32_t> m_nCommitted{0};
+    std::atomic<uint32_t> m_nLost{0};
+};
+
+// The receiver's only way into the pool.
+class FrameBucketWriter {
+public:
+    explicit FrameBucketWriter(CFrameBucket& bucket) : m_Bucket(bucket) {}
+
+    std::shared_ptr<CFrameBuffer> AcquireWriteBuffer() { return m_Bucket.Acquire(); }
+    void CommitWriteBuffer(const std::shared_ptr<CFrameBuffer>& buffer) { m_Bucket.Commit(buffer); }
+    void CancelWriteBuffer(const std::shared_ptr<CFrameBuffer>& buffer) { m_Bucket.Cancel(buffer); }
+    void CountLostFrame() { m_Bucket.CountLost(); }
+    void SetStreamError(int status) { m_Bucket.SetStatus(status); }
+
+private:
+    CFrameBucket& m_Bucket;
+};
+
+// One camera's view of the pool. It holds at most one frame: a new request
+// gives the held frame back first, so no sequence of calls pins buffers.
+class FrameBucketReader {
+public:
+    explicit FrameBucketReader(CFrameBucket& bucket) : m_Bucket(bucket) {}
+
+    // 0 with the newest unseen frame; the pool's status word when it is not
+    // 0; -12 when none comes in time. A time-out of 0 or of 0x80000000 and
+    // above does not wait.
+    int RequestFrame(std::shared_ptr<CFrameBuffer>& out, uint32_t timeoutMs);
+
+    // Gives back frame when this reader holds it; null gives back whatever
+    // the reader holds. Anything else changes nothing.
+    void ReleaseFrame(const CFrameBuffer* frame = nullptr);
+
+    const std::shared_ptr<CFrameBuffer>& HeldFrame() const { return m_Held; }
+
+private:
+    friend class CFrameBucket;
+    CFrameBucket& m_Bucket;
+    uint64_t m_LastSeen = 0; // sequence of the newest frame handed out
+    std::shared_ptr<CFrameBuffer> m_Held;
+};
