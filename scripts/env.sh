@@ -1,7 +1,9 @@
 # Shared by the run commands: where the build, the Wine prefix and the display live.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="$ROOT/build/win32"
-export WINEPREFIX="${QMC_WINEPREFIX:-$ROOT/build/wineprefix}"
+# QMC_BUILD_DIR lets several builds of one tree run side by side; each gets
+# its own Wine prefix.
+BUILD="${QMC_BUILD_DIR:-$ROOT/build/win32}"
+export WINEPREFIX="${QMC_WINEPREFIX:-$BUILD-wineprefix}"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -9,24 +11,29 @@ export LANG="${QMC_LANG:-en_US.UTF-8}"
 
 build_all() {
     "$ROOT/scripts/setup.sh"
-    cmake --preset win32 > "$ROOT/build/configure.log" 2>&1 || { cat "$ROOT/build/configure.log"; return 1; }
-    cmake --build --preset win32 -- -k 0
+    cmake --preset win32 -B "$BUILD" > "$BUILD.configure.log" 2>&1 || { cat "$BUILD.configure.log"; return 1; }
+    cmake --build "$BUILD" -- -k 0
 }
 
-# A Wine prefix made fresh for this run, with its server kept up while we work.
+# A Wine prefix made fresh for this run, with its server kept up while we
+# work. QMC_KEEP_PREFIX=1 reuses one that exists (for quick local reruns).
 fresh_wineprefix() {
+    if [ "${QMC_KEEP_PREFIX:-0}" = 1 ] && [ -f "$WINEPREFIX/system.reg" ]; then
+        wineserver -p 2>/dev/null || true
+        return
+    fi
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     wineserver -p
-    wineboot -i > "$ROOT/build/wineboot.log" 2>&1
+    wineboot -i > "$BUILD.wineboot.log" 2>&1
 }
 
 # One X server for every suite that needs a display.
 start_display() {
     local n=99
     while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > "$ROOT/build/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > "$BUILD.xvfb.log" 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
     sleep 1

@@ -3,7 +3,7 @@
 # Wine (display suites under Xvfb). Extra arguments go to ctest.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
-mkdir -p "$ROOT/build"
+mkdir -p "$(dirname "$BUILD")"
 build_all
 fresh_wineprefix
 start_display
