@@ -189,6 +189,25 @@ CameraStatus QMC_API CameraSdkGetVersionString(char out[32]);
 
 /* Display, saving, settings window, guide port */
 
+/* File kinds of CameraSaveImage: the extension appended to the base name. */
+typedef enum CameraImageFileType {
+    ImageFileJpg = 1, /* "<base>.jpg" */
+    ImageFileBmp = 2, /* "<base>.bmp" */
+    ImageFileRaw = 4, /* "<base>.raw": the head's byte size of the image, unchanged */
+    ImageFilePng = 8  /* "<base>.png" */
+} CameraImageFileType;
+
+/* Writes image, described by head, to fileBase plus the extension of
+ * fileType; the whole name must stay below 256 characters. BMP, JPEG and PNG
+ * take RGB8, BGR8, RGBA8, BGRA8, Mono8 and Mono12 (written as 8-bit grey);
+ * RAW takes mono and Bayer formats. quality (JPEG only): its low byte, kept
+ * within 1..100. Returns CAMERA_STATUS_INVALID_ARGUMENT for a null pointer,
+ * another file type, RAW of a colour format or a name too long,
+ * CAMERA_STATUS_NOT_SUPPORTED for another pixel format (no file is touched
+ * in either case), CAMERA_STATUS_FAILED when the file cannot be written. */
+CameraStatus QMC_API CameraSaveImage(CameraHandle handle, const char* fileBase, uint8_t* image,
+                                     CameraFrameHead* head, int fileType, int quality);
+
 #ifdef __cplusplus
 }
 #endif
