@@ -16,7 +16,7 @@ static_assert(kJpegColorSpaceGrey == JCS_GRAYSCALE && kJpegColorSpaceRgb == JCS_
 
 constexpr int kQualityMask = 0xFF;
 
-// libjpeg's error manager with a way back into EncodeJpeg; pub comes first
+// libjpeg's error manager with a way back to the writer; pub comes first
 // so that the library's pointer to it is a pointer to the whole.
 struct JpegErrorReturn {
     jpeg_error_mgr pub;
