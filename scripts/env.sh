@@ -18,22 +18,25 @@ build_all() {
 # A Wine prefix made fresh for this run, with its server kept up while we
 # work. QMC_KEEP_PREFIX=1 reuses one that exists (for quick local reruns).
 fresh_wineprefix() {
+    # The server and Wine's services start here, with their output in a log:
+    # started by a test instead, they would hold ctest's pipes open.
     if [ "${QMC_KEEP_PREFIX:-0}" = 1 ] && [ -f "$WINEPREFIX/system.reg" ]; then
-        wineserver -p 2>/dev/null || true
+        wineserver -p > /dev/null 2>&1 < /dev/null || true
+        wineboot > "$BUILD.wineboot.log" 2>&1 < /dev/null
         return
     fi
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    wineserver -p
-    wineboot -i > "$BUILD.wineboot.log" 2>&1
+    wineserver -p > /dev/null 2>&1 < /dev/null
+    wineboot -i > "$BUILD.wineboot.log" 2>&1 < /dev/null
 }
 
 # One X server for every suite that needs a display.
 start_display() {
     local n=99
     while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > "$BUILD.xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > "$BUILD.xvfb.log" 2>&1 < /dev/null &
     XVFB_PID=$!
     export DISPLAY=":$n"
     sleep 1

@@ -4,6 +4,7 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 mkdir -p "$(dirname "$BUILD")"
 build_all
-[ -f "$WINEPREFIX/system.reg" ] || fresh_wineprefix
+QMC_KEEP_PREFIX=1 fresh_wineprefix
+trap 'wineserver -k 2>/dev/null || true' EXIT
 cd "$BUILD"
 wine "$BUILD/bin/qmc_demo.exe" "$@"
