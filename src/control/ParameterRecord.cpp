@@ -2,6 +2,27 @@
 
 #include <cstddef>
 
+// The offsets of the shared records that the file layout needs beyond the
+// ones asserted with the public records.
+static_assert(offsetof(CameraResolution, reserved9) == 9 * 4);
+static_assert(offsetof(CameraResolution, reserved12) == 12 * 4);
+static_assert(offsetof(CameraResolution, offsetY) == 14 * 4);
+static_assert(offsetof(CameraResolution, cropHeight) == 16 * 4);
+static_assert(offsetof(CameraResolution, height) == 18 * 4);
+static_assert(offsetof(CameraResolution, reserved19) == 19 * 4);
+static_assert(offsetof(CameraResolution, resizeHeight) == 22 * 4);
+static_assert(offsetof(CameraImageSettings, reserved4) == 4);
+static_assert(offsetof(CameraImageSettings, reserved22) == 22);
+static_assert(offsetof(CameraImageSettings, reserved28) == 28);
+static_assert(offsetof(CameraImageSettings, aeGainMax) == 52);
+static_assert(offsetof(CameraImageSettings, saturation) == 168);
+static_assert(offsetof(CameraImageSettings, contrast) == 172);
+static_assert(offsetof(CameraImageSettings, gamma) == 180);
+static_assert(offsetof(CameraImageSettings, lutContrast) == 184);
+static_assert(offsetof(CameraImageSettings, reserved192) == 192);
+static_assert(offsetof(CameraImageSettings, mirrorV) == 224);
+static_assert(offsetof(CameraImageSettings, reserved236) == 236);
+
 static_assert(sizeof(CameraCrossLine) == 16);
 static_assert(offsetof(CameraCrossLine, color) == 8);
 static_assert(offsetof(CameraCrossLine, visible) == 12);
@@ -33,10 +54,12 @@ static_assert(offsetof(CameraParameterRecord, bayerThreshold) == 24);
 static_assert(offsetof(CameraParameterRecord, customResolution) == 28);
 static_assert(offsetof(CameraParameterRecord, snapResolution) == 120);
 static_assert(offsetof(CameraParameterRecord, m_bAeWinVisible) == 212);
+static_assert(offsetof(CameraParameterRecord, reserved316) == 316);
 static_assert(offsetof(CameraParameterRecord, aeWindowRef) == 216);
 static_assert(offsetof(CameraParameterRecord, m_bWbWinVisible) == 319);
 static_assert(offsetof(CameraParameterRecord, wbWindowRef) == 320);
 static_assert(offsetof(CameraParameterRecord, m_CrossLine) == 420);
+static_assert(offsetof(CameraParameterRecord, reserved564) == 564);
 static_assert(offsetof(CameraParameterRecord, image) == 568);
 static_assert(offsetof(CameraParameterRecord, triggerFrameCount) == 808);
 static_assert(offsetof(CameraParameterRecord, triggerDelay) == 812);
