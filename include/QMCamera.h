@@ -166,6 +166,80 @@ typedef struct CameraImageSettings {
 
 /* ---------------------------------------------------- parameter records */
 
+#define CAMERA_PARAMETER_MAGIC    0xAB673EF1u
+#define CAMERA_PARAMETER_VERSION  3u
+#define CAMERA_CROSS_LINE_COUNT   9
+#define CAMERA_TRIGGER_INPUT_COUNT 2
+#define CAMERA_OUTPUT_IO_COUNT    4
+
+/* One cross line of the overlays: a horizontal and a vertical line through (x, y). */
+typedef struct CameraCrossLine {
+    int32_t  x;
+    int32_t  y;
+    uint32_t color;            /* COLORREF */
+    uint32_t visible;          /* 0 or 1 */
+} CameraCrossLine;
+
+/* The resolution and mirroring in force when a measuring window was set. */
+typedef struct CameraWindowReference {
+    CameraResolution resolution;
+    uint32_t mirrorH;
+    uint32_t mirrorV;
+} CameraWindowReference;
+
+/* One trigger input line. */
+typedef struct CameraTriggerInput {
+    uint8_t  mode;             /* 0 = trigger input */
+    uint8_t  reserved1[3];
+    uint32_t signalType;
+    uint32_t jitterTime;
+} CameraTriggerInput;
+
+/* One output line: strobe, general output or PWM. */
+typedef struct CameraOutputIo {
+    uint8_t  ioMode;           /* 0 strobe, 1 general output, 2 PWM */
+    uint8_t  outputState;
+    uint8_t  reserved2[2];
+    uint32_t strobeMode;
+    uint32_t strobeDelay;
+    uint32_t strobePolarity;
+    uint32_t strobePulseWidth;
+    uint32_t pwmHighTime;
+    uint32_t pwmPeriod;
+} CameraOutputIo;
+
+/* All settings of a camera; with the three custom lookup tables it is the
+ * body of a parameter file. */
+typedef struct CameraParameterRecord {
+    uint32_t magic;            /* CAMERA_PARAMETER_MAGIC */
+    uint32_t version;          /* CAMERA_PARAMETER_VERSION */
+    uint32_t deviceKind;       /* only a camera of the same kind accepts the record */
+    uint32_t aeMethod;
+    uint32_t awbMethod;
+    uint32_t bayerMode;
+    uint32_t bayerThreshold;
+    CameraResolution customResolution; /* output width 0 = none set */
+    CameraResolution snapResolution;   /* output width 0 = the current resolution */
+    uint8_t  m_bAeWinVisible;
+    uint8_t  reserved213[3];
+    CameraWindowReference aeWindowRef;
+    uint8_t  reserved316[3];
+    uint8_t  m_bWbWinVisible;
+    CameraWindowReference wbWindowRef;
+    CameraCrossLine m_CrossLine[CAMERA_CROSS_LINE_COUNT];
+    uint8_t  reserved564[4];
+    CameraImageSettings image;
+    uint32_t triggerFrameCount;
+    uint32_t triggerDelay;
+    CameraTriggerInput inputs[CAMERA_TRIGGER_INPUT_COUNT];
+    CameraOutputIo outputs[CAMERA_OUTPUT_IO_COUNT];
+    uint32_t sensorMediaType;  /* what the sensor delivers */
+    uint32_t packetSize;       /* network transfer packet size */
+    uint32_t transferMode;
+    uint8_t  reserved964[244];
+} CameraParameterRecord;
+
+
 /* ------------------------------------------------------------ callbacks */
 
 /* ============================================================ functions */
