@@ -4,7 +4,9 @@
 // programmable per operation, register reads answer programmable values, and
 // any device type can be set (200 included, which no model code produces).
 // Everything that crosses the transport is tested on the simulator instead.
+#include "device/EEPromData.h"
 #include "device/QMDevice.h"
+#include "sensors/SensorInf.h"
 
 #include <cstdint>
 #include <cstring>
