@@ -121,7 +121,7 @@ public:
     int SetContrastLut(int lutContrast);
     int SelectLutPreset(int preset);
     int SetCustomLut(int channel, const uint16_t* table);   // table of kLutEntries
-    int GetCurrentLut(int channel, uint16_t* out) const;    // out of kLutEntries
+    int GetCurrentLut(int channel, uint16_t* out);          // out of kLutEntries
     int SetSharpness(int sharpness);
     int SetSaturation(int saturation);
     int SetContrast(int contrast);
@@ -138,8 +138,8 @@ public:
     // Presets 0 to 2; preset 3 stays the identity.
     int BuildLutPresets();
 
-    // The camera control's four table slots (custom R, G, B and dynamic):
-    // allocated with the identity where absent.
+    // Every 4096-entry table that is absent, the camera control's four slots
+    // (custom R, G, B and dynamic) among them, allocated with the identity.
     void AllocateLutSlots();
     // Custom table of kChannelR/G/B, null before allocation. Parameter files
     // are read straight into it.
@@ -186,8 +186,6 @@ public:
     uint8_t* WorkBuffer8(int slot, size_t bytes);
 
 private:
-    // Allocates absent 4096-entry tables with the identity.
-    void EnsureTables();
     void ApplyPending();
     // Channel tables and active table from the current LUT settings.
     void ApplyLutCurves();
