@@ -491,8 +491,6 @@ int CameraISP::Process(const CameraFrameHead& inHead, uint8_t* in, CameraFrameHe
 {
     Guard lock(mLock);
     ApplyPending();
-    if (!in || !out)
-        return CAMERA_STATUS_INVALID_ARGUMENT;
     return Dispatch(inHead, in, outHead, out, gainR, gainG, gainB);
 }
 
@@ -509,11 +507,13 @@ int CameraISP::Dispatch(const CameraFrameHead& inHead, uint8_t* in, CameraFrameH
         return CAMERA_STATUS_NOT_SUPPORTED;
     const bool bayerOutput = order == kPixelOrderBayer8 || order == kPixelOrderBayer12;
     // The pipelines work on whole 2x2 cells; a partial one would be read past the frame.
-    if (bayerInput && ((inHead.width | inHead.height) & 1u))
+    if (bayerInput && (inHead.width == 0 || inHead.height == 0 || ((inHead.width | inHead.height) & 1u)))
         return CAMERA_STATUS_NOT_SUPPORTED;
     // A grey frame holds no mosaic to write.
     if (monoInput && bayerOutput)
         return CAMERA_STATUS_NOT_SUPPORTED;
+    if (!in || !out)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     const bool sse = mSseLevel >= kSseLevelSse41;
 
     if (raw == CAMERA_MEDIA_TYPE_BAYGR8) {
