@@ -63,25 +63,6 @@ protected:
     }
 };
 
-IspLut GammaCurve(int gamma, int lutContrast)
-{
-    IspLut t{};
-    BuildGammaCurve(t, gamma, lutContrast);
-    return t;
-}
-
-IspLut PresetCurve(int preset)
-{
-    CameraISP fresh;
-    CameraImageSettings s = NeutralIspSettings(CAMERA_MEDIA_TYPE_RGB8);
-    s.lutMode = kLutModePreset;
-    s.lutPreset = static_cast<uint32_t>(preset);
-    fresh.Init(s, 0, 0, CAMERA_MEDIA_TYPE_BAYGR8);
-    IspLut t{};
-    fresh.GetCurrentLut(0, t.data());
-    return t;
-}
-
 IspLut Ramp(int scale)
 {
     IspLut t{};

@@ -2,6 +2,7 @@
 // Small frames and neutral settings for the pipeline object's tests.
 
 #include "imaging/CameraISP.h"
+#include "imaging/ToneCurve.h"
 
 #include <cstdint>
 #include <vector>
@@ -62,4 +63,24 @@ inline std::vector<uint16_t> NoiseFrame(size_t count, uint32_t limit, uint32_t s
         x = static_cast<uint16_t>((seed >> 16) % limit);
     }
     return v;
+}
+
+inline IspLut GammaCurve(int gamma, int lutContrast)
+{
+    IspLut t{};
+    BuildGammaCurve(t, gamma, lutContrast);
+    return t;
+}
+
+// A preset as Init builds it, read back through preset mode.
+inline IspLut PresetCurve(int preset)
+{
+    CameraISP isp;
+    CameraImageSettings s = NeutralIspSettings(CAMERA_MEDIA_TYPE_RGB8);
+    s.lutMode = kLutModePreset;
+    s.lutPreset = static_cast<uint32_t>(preset);
+    isp.Init(s, 0, 0, CAMERA_MEDIA_TYPE_BAYGR8);
+    IspLut t{};
+    isp.GetCurrentLut(0, t.data());
+    return t;
 }

@@ -6,26 +6,6 @@
 
 namespace {
 
-IspLut Gamma(int gamma, int lutContrast)
-{
-    IspLut t{};
-    BuildGammaCurve(t, gamma, lutContrast);
-    return t;
-}
-
-// The presets as Init builds them, read back through preset mode.
-IspLut Preset(int preset)
-{
-    CameraISP isp;
-    CameraImageSettings s = NeutralIspSettings(CAMERA_MEDIA_TYPE_RGB8);
-    s.lutMode = kLutModePreset;
-    s.lutPreset = static_cast<uint32_t>(preset);
-    isp.Init(s, 0, 0, CAMERA_MEDIA_TYPE_BAYGR8);
-    IspLut t{};
-    EXPECT_EQ(0, isp.GetCurrentLut(1, t.data()));
-    return t;
-}
-
 bool IsIdentity(const IspLut& t)
 {
     for (int i = 0; i < kLutEntries; ++i)
@@ -36,14 +16,14 @@ bool IsIdentity(const IspLut& t)
 
 TEST(ToneCurve, NeutralGammaAndContrastGiveTheIdentity)
 {
-    EXPECT_TRUE(IsIdentity(Gamma(100, 100)));
+    EXPECT_TRUE(IsIdentity(GammaCurve(100, 100)));
 }
 
 TEST(ToneCurve, GammaCurveValues)
 {
     // trunc((2047 / 4095)^2 x 4095)
-    EXPECT_EQ(1023, Gamma(200, 100)[2047]);
-    const IspLut flat = Gamma(100, 50); // k = 0.5: e = 1.5 flattens around 2047
+    EXPECT_EQ(1023, GammaCurve(200, 100)[2047]);
+    const IspLut flat = GammaCurve(100, 50); // k = 0.5: e = 1.5 flattens around 2047
     EXPECT_LT(flat[3071], 3071);
     EXPECT_GT(flat[1023], 1023);
     EXPECT_EQ(0, flat[0]);
@@ -52,7 +32,7 @@ TEST(ToneCurve, GammaCurveValues)
 
 TEST(ToneCurve, LutContrast300IsAStepAtTheCentre)
 {
-    const IspLut t = Gamma(100, 300); // exponent 0
+    const IspLut t = GammaCurve(100, 300); // exponent 0
     for (int i = 0; i < kLutEntries; ++i)
         ASSERT_EQ(i > 2047 ? 4094 : 0, t[i]) << "entry " << i;
 }
@@ -61,7 +41,7 @@ TEST(ToneCurve, ExtremeSettingsStayInRange)
 {
     for (int gamma : {0, 1, 1000})
         for (int contrast : {0, 400, 1000}) {
-            const IspLut t = Gamma(gamma, contrast);
+            const IspLut t = GammaCurve(gamma, contrast);
             for (uint16_t v : t)
                 ASSERT_LE(v, kLutMaxLevel) << gamma << "/" << contrast;
         }
@@ -69,13 +49,13 @@ TEST(ToneCurve, ExtremeSettingsStayInRange)
 
 TEST(ToneCurve, PresetsZeroAndThreeAreTheIdentity)
 {
-    EXPECT_TRUE(IsIdentity(Preset(0)));
-    EXPECT_TRUE(IsIdentity(Preset(3)));
+    EXPECT_TRUE(IsIdentity(PresetCurve(0)));
+    EXPECT_TRUE(IsIdentity(PresetCurve(3)));
 }
 
 TEST(ToneCurve, PresetOneJoinsItsSegments)
 {
-    const IspLut t = Preset(1);
+    const IspLut t = PresetCurve(1);
     EXPECT_EQ(896, t[576]);
     EXPECT_EQ(2720, t[3360]);
     EXPECT_EQ(4091, t[4095]);
@@ -85,7 +65,7 @@ TEST(ToneCurve, PresetOneJoinsItsSegments)
 
 TEST(ToneCurve, PresetTwoJoinsItsSegments)
 {
-    const IspLut t = Preset(2);
+    const IspLut t = PresetCurve(2);
     EXPECT_EQ(1280, t[768]);
     EXPECT_EQ(2400, t[2880]);
 }
