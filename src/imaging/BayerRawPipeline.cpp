@@ -141,6 +141,7 @@ int RunBayerRaw(CameraISP& isp, const CameraFrameHead& inHead, const uint8_t* in
     if (order != wanted)
         return CAMERA_STATUS_NOT_SUPPORTED;
     outHead = head;
+    isp.SetLevelG((isp.LevelGr() + isp.LevelGb()) / 2);
 
     CellSettings s{};
     s.maxLevel = inDepth == Depth::Bits8 ? kMaxLevel8 : kMaxLevel12;

@@ -317,6 +317,21 @@ TEST_F(CameraISPTest, GammaPostedWithAModeChangeSurvivesTheWayBack)
     ExpectAllChannelsFrom(GammaCurve(200, 100), "back in dynamic mode");
 }
 
+TEST_F(CameraISPTest, DynamicModeAfterInitInAnotherModeUsesTheGamma)
+{
+    for (uint32_t mode : {kLutModePreset, kLutModeCustom}) {
+        CameraImageSettings s = NeutralIspSettings(CAMERA_MEDIA_TYPE_RGB8);
+        s.lutMode = mode;
+        s.gamma = 220;
+        s.lutContrast = 80;
+        InitWith(s);
+        ASSERT_EQ(0, isp.SetLutMode(kLutModeDynamic));
+        EXPECT_EQ(GammaCurve(220, 80), CurrentLut());
+        ApplyFrame();
+        ExpectAllChannelsFrom(GammaCurve(220, 80), "from mode " + std::to_string(mode));
+    }
+}
+
 TEST_F(CameraISPTest, CustomLutReachesTheImageAtTheNextFrame)
 {
     InitInMode(kLutModeCustom);
