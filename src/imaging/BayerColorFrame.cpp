@@ -173,6 +173,9 @@ int BayerColorFrame::Setup(CameraISP& isp, const CameraFrameHead& head, uint8_t*
         std::trunc((kNeutralLuma - LumaOf(gainR, gainG, gainB)) * kVectorBrightnessOne / kNeutralLuma));
     eOn = rise > kVectorBrightnessMin;
     e = std::min(kLevelMax, kVectorBrightnessOne + rise);
+    const std::array<int32_t, 9> identity{kMatrixOne, 0, 0, 0, kMatrixOne, 0, 0, 0, kMatrixOne};
+    correctionNeutral = m == identity && gainR == kNeutralGain && gainG == kNeutralGain && gainB == kNeutralGain &&
+                        (vector ? !eOn : k <= kPercent);
     toneOn = isp.ToneStageOn();
     for (int c = 0; c < kColourChannels; ++c)
         lut[c] = isp.ChannelTable(c).data();
@@ -321,7 +324,7 @@ void FrontEndSites(const BayerColorFrame& f, uint32_t pair, uint32_t x0, uint32_
             bl = Clamp8(bl - f.blackLevel);
             gb = Clamp8(gb - f.blackLevel);
         }
-        if (!f.monoSensor)
+        if (!f.monoSensor && !f.correctionNeutral)
             CorrectCell(f, gr, rr, bl, gb);
         if (f.toneOn) {
             gr = Tone(f, kChannelG, gr);

@@ -43,6 +43,7 @@ struct BayerColorFrame {
     int k = 100;          // plain brightness factor, percent
     int e = 128;          // vector brightness factor, 128 = 1.0
     bool eOn = false;
+    bool correctionNeutral = false; // identity matrix, neutral gains, no brightening: a no-op
     bool toneOn = false;
     std::array<const uint16_t*, 3> lut{};
 

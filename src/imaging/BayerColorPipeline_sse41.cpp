@@ -131,7 +131,7 @@ void FrontEndBlocks(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t
             va = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(va, k.black), _mm_setzero_si128()), max);
             vb = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(vb, k.black), _mm_setzero_si128()), max);
         }
-        if (!f.monoSensor) {
+        if (!f.monoSensor && !f.correctionNeutral) {
             const __m128i ga = Gained(va, k.gainA);
             const __m128i gb = Gained(vb, k.gainB);
             const __m128i gr = _mm_and_si128(ga, lo16), r = _mm_srli_epi32(ga, 16);

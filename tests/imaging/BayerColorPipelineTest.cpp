@@ -229,6 +229,8 @@ TEST(BayerColorPipeline, GainsAndBlackLevelScaleEachChannel)
         {100, 100, 100, 0, {94, 94, 94}, {95, 95, 95}},
         // A negative black level lifts levels but never past white.
         {128, 128, 128, -200, {255, 255, 255}, {255, 255, 255}},
+        // A gain far beyond white saturates its channel without wrapping.
+        {4000000000u, 128, 128, 0, {255, 100, 100}, {255, 100, 100}},
     };
     for (const Variant& v : kVariants)
         for (const Case& c : cases) {
@@ -245,6 +247,47 @@ TEST(BayerColorPipeline, GainsAndBlackLevelScaleEachChannel)
                 for (int ch = 0; ch < 3; ++ch)
                     ASSERT_EQ(out[3 * i + ch], want[ch]) << v.name << " gains " << c.gainR << " pixel " << i;
         }
+}
+
+TEST(BayerColorPipeline, CurvesAboveTwelveBitsGiveWhite)
+{
+    for (const Variant& v : kVariants) {
+        CameraISP isp;
+        isp.ForceSseLevel(v.sse ? kSseLevelSse41 : 0);
+        isp.AllocateLutSlots();
+        for (int c = 0; c < kColourChannels; ++c)
+            isp.CustomLut(c)->fill(0xFFFF);
+        CameraImageSettings cs{};
+        cs.outputMediaType = CAMERA_MEDIA_TYPE_RGB8;
+        cs.saturation = kNeutralSaturation;
+        cs.contrast = kNeutralContrast;
+        cs.gamma = kNeutralGamma;
+        cs.lutContrast = kNeutralLutContrast;
+        cs.lutMode = kLutModeCustom;
+        cs.colorMatrix[0] = cs.colorMatrix[4] = cs.colorMatrix[8] = kMatrixOne;
+        isp.Init(cs, 0, 0, v.bits12 ? CAMERA_MEDIA_TYPE_BAYGR12 : CAMERA_MEDIA_TYPE_BAYGR8);
+        const uint32_t w = 20, h = 6;
+        std::vector<uint8_t> in(w * h * (v.bits12 ? 2 : 1), 0), out(w * h * 3, 0);
+        for (size_t i = 0; i < in.size(); i += v.bits12 ? 2 : 1)
+            in[i] = 100;
+        CameraFrameHead head{}, outHead{};
+        head.width = w;
+        head.height = h;
+        head.mediaType = v.bits12 ? CAMERA_MEDIA_TYPE_BAYGR12 : CAMERA_MEDIA_TYPE_BAYGR8;
+        ASSERT_EQ(isp.Process(head, in.data(), outHead, out.data(), 128, 128, 128), CAMERA_STATUS_SUCCESS);
+        EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 255)) << v.name;
+    }
+}
+
+TEST(BayerColorPipeline, TwelveBitWordsWithHighBitsCountAsWhite)
+{
+    for (bool sse : {false, true}) {
+        BayerModelSettings s;
+        Pipeline p(s, true, sse);
+        std::vector<int> raw = Flat(20, 6, 0x1000);
+        const std::vector<uint8_t> out = p.Run(raw, 20, 6);
+        EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 255)) << "sse " << sse;
+    }
 }
 
 TEST(BayerColorPipeline, TwelveBitEqualsEightBitOfTheTopBits)
