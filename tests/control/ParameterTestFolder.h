@@ -15,14 +15,17 @@ public:
     {
         char temp[MAX_PATH] = {};
         GetTempPathA(MAX_PATH, temp);
-        m_dir = std::string(temp) + "qmc_param_" + std::to_string(GetCurrentProcessId()) + "_" +
-                std::to_string(++s_counter);
+        // The folder sits inside a private root, so that what lands beside it
+        // can be checked while other suites write into %TEMP%.
+        m_root = std::string(temp) + "qmc_param_" + std::to_string(GetCurrentProcessId()) + "_" +
+                 std::to_string(++s_counter);
+        m_dir = m_root + "\\JXConfig";
         std::filesystem::create_directories(m_dir);
     }
     ~ParameterTestFolder()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
+        std::filesystem::remove_all(m_root, ignored);
     }
     ParameterTestFolder(const ParameterTestFolder&) = delete;
     ParameterTestFolder& operator=(const ParameterTestFolder&) = delete;
@@ -42,6 +45,7 @@ public:
     }
 
 private:
+    std::string m_root;
     std::string m_dir;
     static inline int s_counter = 0;
 };
