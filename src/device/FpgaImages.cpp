@@ -2,7 +2,20 @@
 
 #include <zlib.h>
 
+#include <atomic>
+
 namespace qmc {
+
+namespace {
+std::atomic<const FpgaImageEntry*> g_Entries{nullptr};
+std::atomic<std::size_t> g_Count{0};
+} // namespace
+
+void SetFpgaImageTable(const FpgaImageEntry* entries, std::size_t count)
+{
+    g_Count = entries ? count : 0;
+    g_Entries = entries;
+}
 
 std::uint32_t FpgaBitstreamSlot(std::uint32_t deviceType)
 {
@@ -17,8 +30,12 @@ std::uint32_t FpgaBitstreamSlot(std::uint32_t deviceType)
 
 const FpgaImageEntry* FindFpgaImage(FpgaImageKind kind, std::uint32_t slot)
 {
-    for (std::size_t i = 0; i < kFpgaImageEntryCount; ++i) {
-        const FpgaImageEntry& entry = kFpgaImageEntries[i];
+    const FpgaImageEntry* entries = g_Entries;
+    const std::size_t count = entries ? g_Count.load() : kFpgaImageEntryCount;
+    if (!entries)
+        entries = kFpgaImageEntries;
+    for (std::size_t i = 0; i < count; ++i) {
+        const FpgaImageEntry& entry = entries[i];
         if (entry.kind == kind && entry.slot == slot)
             return &entry;
     }

@@ -34,6 +34,9 @@ std::uint32_t FpgaBitstreamSlot(std::uint32_t deviceType);
 // Null when the build holds no such image.
 const FpgaImageEntry* FindFpgaImage(FpgaImageKind kind, std::uint32_t slot);
 
+// Tests search their own table instead of the built-in one (null restores it).
+void SetFpgaImageTable(const FpgaImageEntry* entries, std::size_t count);
+
 // Inflates the image into out; true only when zlib succeeds and the result has
 // exactly the entry's inflated size. On failure out is left empty.
 bool InflateFpgaImage(const FpgaImageEntry& entry, std::vector<std::uint8_t>& out);

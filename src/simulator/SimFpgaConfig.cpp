@@ -228,7 +228,7 @@ std::optional<int> CSimFpgaConfig::OnRegisterWrite(std::uint16_t reg, std::uint1
     case kDrpStrobe:
         if (value == kStrobeRead)
             m_PortRead = DrpRegister(address);
-        else if (value == kStrobeWrite)
+        else if (value == kStrobeWrite && !m_Options.drpWritesLost)
             m_Drp[address] = m_PortData;
         break;
     case kDrpAddressAndReset:

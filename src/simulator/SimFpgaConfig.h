@@ -36,6 +36,7 @@ struct SimFpgaOptions {
     // Reads of register 131 after the PLL's reset is released before it locks.
     std::uint32_t pllLockPolls = 1;
     bool pllNeverLocks = false;
+    bool drpWritesLost = false; // the DRP keeps its contents: every read-back differs
     std::uint16_t drpInitialValue = 0xFFFF; // every DRP register at power-on
 };
 
