@@ -13,7 +13,6 @@ namespace {
 constexpr std::uint8_t kSetGpio = 0xE0;
 constexpr std::uint8_t kGetGpio = 0xE1;
 constexpr std::uint8_t kSetGpioDirection = 0xE2;
-constexpr std::uint8_t kConfigStep = 0xE3;
 constexpr std::uint8_t kConfigData = 0xE4;
 constexpr std::uint8_t kWriteFpgaReg = 0xD6;
 constexpr std::uint8_t kReadFpgaReg = 0xD7;
@@ -21,7 +20,6 @@ constexpr std::uint8_t kReadFpgaReg = 0xD7;
 constexpr std::uint8_t kRegisterStatusOk = 8;
 constexpr std::uint8_t kBlankStatus = 0;       // what a blank FPGA leaves in the status byte
 constexpr std::uint16_t kBlankValue = 0xFFFF;
-constexpr std::uint8_t kPinStatusOk = 0;
 
 constexpr std::uint16_t kDrpStrobe = 6;        // 1 read, 2 write
 constexpr std::uint16_t kDrpAddressAndReset = 7;
@@ -73,8 +71,15 @@ bool HeaderValid(const std::vector<std::uint8_t>& image)
 }
 } // namespace
 
-CSimFpgaConfig::CSimFpgaConfig(const SimFpgaOptions& options) : m_Options(options)
+CSimFpgaConfig::CSimFpgaConfig(const SimFpgaOptions& options)
 {
+    PowerOn(options);
+}
+
+void CSimFpgaConfig::PowerOn(const SimFpgaOptions& options)
+{
+    *this = CSimFpgaConfig();
+    m_Options = options;
     const FpgaPins pins = FpgaPinsFor(options.deviceType);
     m_ProgPin = pins.prog;
     m_DonePin = pins.done;
@@ -117,8 +122,10 @@ std::optional<int> CSimFpgaConfig::HandleRequest(std::uint8_t request, std::uint
     case kSetGpio: return OnSetGpio(pin, high, readBuffer, readLength);
     case kSetGpioDirection: return OnSetDirection(pin, high, readBuffer, readLength);
     case kGetGpio: return OnGetGpio(pin, readBuffer, readLength);
-    case kConfigStep: return IsMapB() ? std::nullopt : std::optional<int>(OnConfigStep(readBuffer, readLength));
-    case kConfigData: return IsMapB() ? std::nullopt : std::optional<int>(OnData(writeData, writeLength));
+    case kConfigData:
+        if (!IsMapB())
+            OnData(writeData, writeLength);
+        return std::nullopt; // the controller answers the download requests
     case kWriteFpgaReg: return OnRegisterWrite(index, value, readBuffer, readLength);
     case kReadFpgaReg: return OnRegisterRead(index, readBuffer, readLength);
     default: return std::nullopt;
@@ -176,19 +183,13 @@ std::optional<int> CSimFpgaConfig::OnGetGpio(std::uint8_t pin, void* readBuffer,
     return Answer(readBuffer, readLength, m_InitHigh ? 1 : 0);
 }
 
-int CSimFpgaConfig::OnConfigStep(void* readBuffer, std::uint16_t readLength)
-{
-    return Answer(readBuffer, readLength, kPinStatusOk);
-}
-
-int CSimFpgaConfig::OnData(const void* data, std::uint16_t length)
+void CSimFpgaConfig::OnData(const void* data, std::uint16_t length)
 {
     if (!m_Receiving || !data)
-        return 0; // a configured or erroring FPGA ignores the data
+        return; // a configured or erroring FPGA ignores the data
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     m_Download.insert(m_Download.end(), bytes, bytes + length);
     CheckDownload();
-    return 0;
 }
 
 void CSimFpgaConfig::CheckDownload()

@@ -6,7 +6,7 @@
 //
 // The simulated controller offers every vendor request here first; what the
 // FPGA side answers comes back as the transfer result, anything else is left
-// to the controller.
+// to the controller (pin writes and the download are only watched).
 
 #include <cstdint>
 #include <map>
@@ -43,6 +43,8 @@ struct SimFpgaOptions {
 class CSimFpgaConfig {
 public:
     explicit CSimFpgaConfig(const SimFpgaOptions& options);
+    // Starts over as a camera just plugged in with these options.
+    void PowerOn(const SimFpgaOptions& options);
 
     // The transfer result (0 or -13) when the FPGA side answers the request.
     std::optional<int> HandleRequest(std::uint8_t request, std::uint16_t value, std::uint16_t index,
@@ -60,6 +62,7 @@ public:
     std::uint16_t DrpRegister(std::uint8_t address) const;
 
 private:
+    CSimFpgaConfig() = default;
     bool IsMapB() const;
     bool IsConfigPin(std::uint8_t pin) const;
     std::optional<int> OnSetGpio(std::uint8_t pin, std::uint8_t level, void* readBuffer, std::uint16_t readLength);
@@ -69,15 +72,14 @@ private:
     std::optional<int> OnRegisterWrite(std::uint16_t reg, std::uint16_t value, void* readBuffer,
                                        std::uint16_t readLength);
     std::optional<int> OnRegisterRead(std::uint16_t reg, void* readBuffer, std::uint16_t readLength);
-    int OnConfigStep(void* readBuffer, std::uint16_t readLength);
-    int OnData(const void* data, std::uint16_t length);
+    void OnData(const void* data, std::uint16_t length);
     void Blank();
     void ReleaseProg();
     void CheckDownload();
     void BootFromFlash();
 
     SimFpgaOptions m_Options;
-    std::uint8_t m_ProgPin, m_DonePin, m_InitPin;
+    std::uint8_t m_ProgPin = 0, m_DonePin = 0, m_InitPin = 0;
 
     bool m_Configured = false;
     std::uint16_t m_Version = 0;
