@@ -5,7 +5,7 @@
 
 #include "device/FpgaImages.h"
 #include "device/FpgaTypes.h"
-#include "device/FpgaSleep.h"
+#include "platform/Clock.h"
 
 #include <mutex>
 #include <vector>
@@ -45,10 +45,10 @@ int CheckFlashBootedFpga(CUsbCamera& camera)
         return result;
     if ((result = camera.SetGpio(qmc::kFpgaReloadPin, 0)) != CAMERA_STATUS_SUCCESS)
         return result;
-    qmc::FpgaSleepMs(kReloadPauseMs);
+    SleepMs(kReloadPauseMs);
     if ((result = camera.SetGpio(qmc::kFpgaReloadPin, 1)) != CAMERA_STATUS_SUCCESS)
         return result;
-    qmc::FpgaSleepMs(kReloadPauseMs);
+    SleepMs(kReloadPauseMs);
     camera.FpgaCommand(kCommandReloadA, kCommandReloadB);
     uint16_t version = 0;
     // An unreadable version is a failure too: these FPGAs must never get

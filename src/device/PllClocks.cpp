@@ -3,8 +3,9 @@
 #include "device/UsbCamera.h"
 
 #include "control/DebugLog.h"
+#include "device/DeviceTypes.h"
 #include "device/PllDrp.h"
-#include "device/FpgaSleep.h"
+#include "platform/Clock.h"
 
 #include <mutex>
 
@@ -30,8 +31,6 @@ constexpr uint8_t kBusRequest = 0xD4;
 constexpr uint16_t kMapBClockValue = 0x41;
 constexpr uint16_t kMapBClockIndex = 1;
 constexpr uint8_t kMapBClockCommand = 0xC8;
-
-bool UsesMapBClock(uint32_t type) { return type >= 300 && type <= 302; }
 
 uint16_t PortAddress(uint8_t drpAddress) { return static_cast<uint16_t>(drpAddress << 1 | kPllHeldInReset); }
 
@@ -63,7 +62,7 @@ void WriteDrp(CUsbCamera& camera, const qmc::PllDrpWords& words)
 bool WaitForLock(CUsbCamera& camera)
 {
     for (uint32_t poll = 0; poll < kLockPolls; ++poll) {
-        qmc::FpgaSleepMs(kLockPollMs);
+        SleepMs(kLockPollMs);
         uint32_t status = 0;
         if (camera.ReadFpgaReg(kPllStatus, &status) == CAMERA_STATUS_SUCCESS && (status & kPllLockedBit))
             return true;
@@ -96,7 +95,7 @@ int CUsbCamera::SetPllClocks(uint32_t m, uint32_t n, uint32_t c0, uint32_t c1, u
                              uint32_t c4, uint32_t c5)
 {
     std::lock_guard lock(m_DeviceLock); // nothing else may use registers 6-9 meanwhile
-    if (UsesMapBClock(GetDeviceType())) {
+    if (UsesRegisterMapB(GetDeviceType())) {
         const uint8_t data[2] = {kMapBClockCommand, static_cast<uint8_t>(c2)};
         return ControlTransfer(kBusRequest, kMapBClockValue, kMapBClockIndex, 0, nullptr, sizeof(data), data) ==
                        CAMERA_STATUS_SUCCESS

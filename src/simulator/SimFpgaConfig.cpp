@@ -1,5 +1,6 @@
 #include "simulator/SimFpgaConfig.h"
 
+#include "device/DeviceTypes.h"
 #include "device/FpgaImages.h"
 #include "device/FpgaTypes.h"
 
@@ -70,6 +71,17 @@ bool HeaderValid(const std::vector<std::uint8_t>& image)
     return length >= standin::kHeaderBytes + standin::kCrcBytes && length <= kMaxImageBytes;
 }
 } // namespace
+
+SimFpgaOptions FpgaOptionsFor(std::uint32_t deviceType, std::uint16_t version)
+{
+    SimFpgaOptions options;
+    options.deviceType = deviceType;
+    if (version != 0) {
+        options.version = version;
+        options.flashVersion = version;
+    }
+    return options;
+}
 
 CSimFpgaConfig::CSimFpgaConfig(const SimFpgaOptions& options)
 {
@@ -222,8 +234,8 @@ std::optional<int> CSimFpgaConfig::OnRegisterWrite(std::uint16_t reg, std::uint1
 {
     if (!m_Configured)
         return Answer(readBuffer, readLength, kBlankStatus);
-    if (IsMapB())
-        return std::nullopt;
+    if (UsesRegisterMapB(m_Options.deviceType))
+        return std::nullopt; // type 303 has the PLL port of map A
     const std::uint8_t address = static_cast<std::uint8_t>(m_PortAddressWord >> 1);
     switch (reg) {
     case kDrpStrobe:
@@ -254,7 +266,7 @@ std::optional<int> CSimFpgaConfig::OnRegisterRead(std::uint16_t reg, void* readB
         return AnswerRegister(readBuffer, readLength, kBlankValue, kBlankStatus);
     if (reg == kVersionRegister)
         return AnswerRegister(readBuffer, readLength, m_Version, kRegisterStatusOk);
-    if (IsMapB())
+    if (UsesRegisterMapB(m_Options.deviceType))
         return std::nullopt;
     if (reg == kDrpReadData)
         return AnswerRegister(readBuffer, readLength, m_PortRead, kRegisterStatusOk);
