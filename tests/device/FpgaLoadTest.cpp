@@ -101,6 +101,7 @@ TEST_F(FpgaLoad, MapBTypesOnlyCheckTheirFlashVersion)
         EXPECT_TRUE(RequestsOf(kConfigStep).empty());
         EXPECT_TRUE(RequestsOf(kConfigData).empty());
         EXPECT_EQ(PinWrites(64), 0u) << "no configuration pin is touched";
+        EXPECT_EQ(Controller([](auto& c) { return c.LastFpgaCommand(); }), 0x2182);
     }
 }
 
