@@ -164,6 +164,103 @@ typedef struct CameraImageSettings {
 
 /* ------------------------------------------------------- device records */
 
+/* One entry of a name table (trigger modes, frame speeds, LUT presets,
+ * Bayer algorithms): index in table order and its display name. */
+typedef struct CameraNameEntry {
+    uint32_t index;
+    char     name[32];
+} CameraNameEntry;
+
+/* One entry of a media-type list; also the entry of the output formats. */
+typedef struct CameraMediaTypeEntry {
+    uint32_t index;            /* position in the list, from 0 */
+    char     name[32];         /* display name, at most 31 characters */
+    uint32_t mediaType;
+} CameraMediaTypeEntry;
+
+/* What the sensor allows, 37 words. */
+typedef struct SensorCapability {
+    uint32_t aeTargetMin;
+    uint32_t aeTargetMax;
+    uint32_t analogGainMin;    /* thousandths, 1000 = x1 */
+    uint32_t analogGainMax;
+    uint32_t exposureLinesMin;
+    uint32_t exposureLinesMax;
+    uint32_t heightMax;
+    uint32_t heightMin;
+    uint32_t widthMax;
+    uint32_t widthMin;
+    uint32_t skipBinMask;      /* bit n-1 set: skip or binning mode n allowed */
+    uint32_t reserved11[26];
+} SensorCapability;
+
+/* Description of one camera, as enumeration hands it out. */
+typedef struct CameraDeviceInfo {
+    char     infoText[32];
+    char     productName[32];
+    char     friendlyName[32];
+    char     reserved96[32];
+    char     description[128];
+    char     driverVersion[32];
+    char     sensorName[32];   /* "Sensor Unknow" without a sensor driver */
+    char     portType[32];
+    uint32_t linkWord;         /* second word of the driver's link information */
+    char     serialNumber[32]; /* not terminated when it has 32 characters */
+    uint16_t structVersion;    /* always 0x1216 */
+    uint16_t boardId;
+    uint16_t firmwareVersion;  /* four nibbles, most significant first */
+    uint16_t reserved394;
+    uint32_t deviceKind;       /* 0x2001: network camera */
+    char     devicePath[128];
+    char     reserved528[64];
+    uint32_t sensorId;
+    uint8_t  inUse;            /* another client uses the camera */
+    uint8_t  reserved597[3];
+} CameraDeviceInfo;
+
+/* Capability block of an opened camera (a 32-bit layout: the tables are
+ * pointers). The camera allocates the tables with the record and frees them. */
+typedef struct CameraCapability {
+    uint32_t wbGainLimits[6];  /* percent: R min, R max, G min, G max, B min, B max */
+    uint32_t saturationMin, saturationMax;
+    uint32_t gammaMin, gammaMax;
+    uint32_t lutContrastMin, lutContrastMax;
+    uint32_t contrastMin, contrastMax;
+    uint32_t sharpnessMin, sharpnessMax;
+    uint32_t imageFeatures[14]; /* 0 mono, 1 one-shot WB, 2 continuous WB, 3 AE */
+    CameraNameEntry*      triggerModes;
+    uint32_t              triggerModeCount;
+    CameraResolution*     resolutions;
+    uint32_t              resolutionCount;
+    uint32_t              reserved136[2];
+    CameraMediaTypeEntry* sensorMediaTypes;
+    uint32_t              sensorMediaTypeCount;
+    CameraMediaTypeEntry* outputMediaTypes;
+    uint32_t              outputMediaTypeCount;
+    CameraNameEntry*      frameSpeeds;
+    uint32_t              frameSpeedCount;
+    uint32_t              reserved168[2];
+    uint32_t              outputCount, inputCount; /* trigger and strobe IO lines */
+    CameraNameEntry*      lutPresets;
+    uint32_t              lutPresetCount;
+    uint32_t              userDataSize;            /* 0: no user-data area */
+    uint32_t              savedNameFilesAllowed;
+    uint32_t              reserved200[4];
+    CameraNameEntry*      bayerAlgorithms;
+    uint32_t              bayerAlgorithmCount;
+    uint32_t              reserved224[2];
+    /* The sensor's capability; once the camera is open its words 14 to 36
+     * (reserved by the sensor) hold the camera's default resolution. */
+    union {
+        SensorCapability sensor;
+        struct {
+            uint32_t         sensorWords[14];
+            CameraResolution defaultResolution;
+        } withDefault;
+    } sensorCap;
+} CameraCapability;
+
+
 /* ---------------------------------------------------- parameter records */
 
 /* ------------------------------------------------------------ callbacks */
