@@ -42,8 +42,9 @@ constexpr uint32_t kBitsPerPixel16 = 16;
 
 } // namespace
 
-CSensorBase::CSensorBase(imginf& device, uint32_t sensorId, uint32_t modeWord, uint32_t defaultMediaType)
-    : m_Device(device), m_SensorId(sensorId), m_ModeWord(modeWord)
+CSensorBase::CSensorBase(imginf& device, uint32_t sensorId, SensorClass sensorClass, uint32_t defaultMediaType)
+    : m_Device(device), m_SensorId(sensorId), m_Class(sensorClass), m_ModeWord(PresetsOf(sensorClass).modeWord),
+      m_Capability(PresetCapability(sensorClass))
 {
     SetPixelFormat(defaultMediaType);
 }
@@ -204,4 +205,9 @@ int CSensorBase::GetResolution(CameraResolution* res)
         res->height = m_OutputHeight;
     }
     return CAMERA_STATUS_SUCCESS;
+}
+
+SensorTraits* CSensorBase::GetSensorTraits(uint32_t sensorId, SensorTraits* traits)
+{
+    return FillSensorTraits(m_Class, sensorId, traits);
 }

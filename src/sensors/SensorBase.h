@@ -3,6 +3,7 @@
 // window, timing, exposure and gain state, and the bodies most chips use as
 // they are. Each chip class adds its power-up, register lists and setters.
 #include "sensors/SensorInf.h"
+#include "sensors/SensorPresets.h"
 
 #include <cstdint>
 
@@ -33,6 +34,7 @@ public:
     int GetImageInfo(CameraFrameHead* head) override;
     int SetResolution(const CameraResolution* res) override;
     int GetResolution(CameraResolution* res) override;
+    SensorTraits* GetSensorTraits(uint32_t sensorId, SensorTraits* traits) override;
 
     // Chooses the media type among those the chip delivers on this device
     // (the first one when the request is not among them); -1 without a list.
@@ -46,11 +48,13 @@ public:
     uint16_t Transfer16Bit() const { return m_Transfer16Bit; }
 
 protected:
-    // Stores device and id, presets the mode word and selects defaultMediaType.
-    CSensorBase(imginf& device, uint32_t sensorId, uint32_t modeWord, uint32_t defaultMediaType);
+    // Stores device and id, takes the class's mode word and capability
+    // presets and selects defaultMediaType.
+    CSensorBase(imginf& device, uint32_t sensorId, SensorClass sensorClass, uint32_t defaultMediaType);
 
     imginf& m_Device;
     uint32_t m_SensorId;
+    SensorClass m_Class;
 
     uint32_t m_MediaType = 0;
     uint16_t m_Transfer16Bit = 0;
@@ -85,5 +89,5 @@ protected:
     uint32_t m_FrameSpeed = kInitialFrameSpeed;
 
     SensorInfo m_SensorInfo = {};
-    SensorCapability m_Capability = {};
+    SensorCapability m_Capability;
 };

@@ -72,12 +72,7 @@ public:
     int WriteSensorReg(uint16_t reg, uint16_t value) override { return Record("WriteSensorReg", {reg, value}); }
     int WriteSensorRegList(const SensorRegRow* begin, const SensorRegRow* end) override
     {
-        std::vector<int64_t> args;
-        for (auto* row = begin; row != end; ++row) {
-            args.push_back(row->reg);
-            args.push_back(row->value);
-        }
-        return RecordArgs("WriteSensorRegList", std::move(args));
+        return RecordRows("WriteSensorRegList", begin, end);
     }
     int ReadSensorReg(uint16_t reg, uint16_t* value) override
     {
@@ -86,12 +81,7 @@ public:
     int WriteFpgaReg(uint16_t reg, uint16_t value) override { return Record("WriteFpgaReg", {reg, value}); }
     int WriteFpgaRegList(const FpgaRegRow* begin, const FpgaRegRow* end) override
     {
-        std::vector<int64_t> args;
-        for (auto* row = begin; row != end; ++row) {
-            args.push_back(row->reg);
-            args.push_back(row->value);
-        }
-        return RecordArgs("WriteFpgaRegList", std::move(args));
+        return RecordRows("WriteFpgaRegList", begin, end);
     }
     int ReadFpgaReg(uint16_t reg, uint32_t* value) override
     {
@@ -191,6 +181,17 @@ private:
         return it == m_Results.end() ? 0 : it->second;
     }
     int Record(const char* op, std::initializer_list<int64_t> args) { return RecordArgs(op, args); }
+    // A register list is recorded as register, value, register, value ...
+    template <typename Row>
+    int RecordRows(const char* op, const Row* begin, const Row* end)
+    {
+        std::vector<int64_t> args;
+        for (const Row* row = begin; row != end; ++row) {
+            args.push_back(row->reg);
+            args.push_back(row->value);
+        }
+        return RecordArgs(op, std::move(args));
+    }
     template <typename T>
     int Read(const char* op, std::initializer_list<int64_t> args, T* out, T value)
     {

@@ -8,10 +8,11 @@
 
 class TestSensor : public CSensorBase {
 public:
-    static constexpr uint32_t kModeWord = 7;
+    static constexpr SensorClass kClass = SensorClass::MT9T001;
+    static constexpr uint32_t kModeWord = 7; // MT9T001's preset
 
     TestSensor(imginf& device, uint32_t sensorId, uint32_t defaultMediaType = CAMERA_MEDIA_TYPE_BAYGR8)
-        : CSensorBase(device, sensorId, kModeWord, defaultMediaType)
+        : CSensorBase(device, sensorId, kClass, defaultMediaType)
     {
         ++Constructed();
     }
@@ -49,7 +50,6 @@ public:
     int Img_Disable() override { return 0; }
     int SetTriggerMode(uint32_t) override { return 0; }
     int SoftTrigger() override { return 0; }
-    SensorTraits* GetSensorTraits(uint32_t, SensorTraits* traits) override { return traits; }
 
     // Shared state a chip driver would compute.
     void SetOutputSize(uint32_t w, uint32_t h) { m_OutputWidth = w; m_OutputHeight = h; }
