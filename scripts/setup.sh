@@ -16,7 +16,7 @@ as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 PACKAGES=(mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32:i386 wine64
           libz-mingw-w64-dev xvfb xauth cmake ninja-build googletest dpkg-dev
-          fonts-wqy-microhei fonts-dejavu-core)
+          fonts-wqy-microhei fonts-dejavu-core perl)
 
 install_packages() {
     local missing=()

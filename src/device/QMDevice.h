@@ -82,10 +82,9 @@ public:
 
     virtual bool IsSameSN(const char* sn);
     virtual bool IsInUse();
-    // Built from the property block and the sensor's records; its builder
-    // comes with the capability tables.
+    // Built from the property block and the sensor's records.
     virtual int GetCapability(CameraCapability* cap, CameraDeviceInfo* info,
-                              DevicePropertyConfig* config, char fw[32]) = 0;
+                              DevicePropertyConfig* config, char fw[32]);
 
     // Persistent-data forwarders: -1 on a device that was never opened.
     virtual int SetProductName(const char* name);
