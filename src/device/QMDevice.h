@@ -11,6 +11,7 @@
 #include <mutex>
 
 class CEEPromData;
+class CSensorFactory;
 class FrameBucketWriter;
 class SensorInf;
 struct GigeNetInfo;
@@ -127,9 +128,12 @@ public:
     virtual int GetPropertyConfig(DevicePropertyConfig* out);
 
 protected:
-    // The data object answers the persistent-data forwarders; null until the
-    // device is opened.
-    CEEPromData* PersistentData() const { return m_pEEPromData.get(); }
+    // Where InitSensor gets its driver; the library's own factory unless a
+    // test hands in another.
+    void UseSensorFactory(const CSensorFactory& factory) { m_pSensorFactory = &factory; }
+
+    template <typename Call> int ForwardToSensor(Call call);
+    template <typename Call> int ForwardToPersistentData(Call call);
 
     char m_DevicePath[kPathChars] = {};
     char m_Description[kDescriptionChars] = {};
@@ -142,4 +146,5 @@ protected:
     DevicePropertyConfig m_PropertyConfig = {};
     CameraDeviceInfo m_DeviceInfo = {};        // the body; inUse stays 0 here
     char m_FirmwareText[kDeviceNameChars] = {};
+    const CSensorFactory* m_pSensorFactory;
 };
