@@ -1,0 +1,33 @@
+#pragma once
+// What makes one simulated camera, and the text of QMCAMERA_SIMULATOR that
+// describes a set of them.
+#include "simulator/SimRequest.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SimCameraConfig {
+    static constexpr uint32_t kDefaultSensorId = 2;           // AR0130, colour
+    static constexpr uint32_t kDefaultModelCode = 0xAA000001; // device type 1
+    static constexpr uint16_t kDefaultFirmwareVersion = 0x1000;
+
+    uint32_t sensorId = kDefaultSensorId;
+    uint32_t modelCode = kDefaultModelCode;
+    SimMemoryKind memory = SimMemoryKind::Eeprom1;
+    std::string serialNumber;   // empty: one is made from the camera's number
+    std::string friendlyName;   // empty: likewise
+    uint16_t fpgaVersion = 0;
+    uint16_t firmwareVersion = kDefaultFirmwareVersion;
+    std::optional<std::string> description = std::string("Simulated camera");
+    std::optional<uint64_t> driverVersion = uint64_t(1) << 48; // 1.0.0.0
+    bool inUse = false;
+};
+
+// Reads the variable's value: a plain count ("1" to "16") gives that many
+// default cameras; otherwise cameras separated by ';', each a ','-separated
+// list of key=value (sensor, type or model, memory, sn, name, fpga,
+// firmware, desc, driver, inuse). False, and nothing added, when any part
+// cannot be read.
+bool ParseSimulatorValue(const std::string& text, std::vector<SimCameraConfig>& cameras);

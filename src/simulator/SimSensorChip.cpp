@@ -1,0 +1,69 @@
+#include "simulator/SimSensorChip.h"
+
+namespace {
+
+struct ChipModel {
+    uint32_t sensorId;
+    uint8_t address;
+    bool hasChipId;
+    uint16_t chipIdRegister;
+    uint16_t chipId;
+};
+
+// Bus addresses as the chips' drivers select them; chip ids as they probe.
+constexpr ChipModel kChips[] = {
+    {1, 0xBA, true, 0x0000, 0x1621},  // MT9T001
+    {2, 0x20, true, 0x3000, 0x2402},  // AR0130
+    {3, 0x90, true, 0x0000, 0x1801},  // MT9P031
+    {4, 0x90, true, 0x0000, 0x1801},
+    {5, 0xB8, true, 0x0000, 0x1324},  // MT9V024
+    {6, 0xB8, true, 0x0000, 0x1324},
+    {7, 0xBA, true, 0x0000, 0x8431},  // MT9M001 mono
+    {8, 0x20, true, 0x0000, 0x2C01},  // MT9J003
+    {9, 0x20, true, 0x0000, 0x2C01},
+    {10, 0x20, true, 0x3000, 0x2406}, // AR0134
+    {11, 0x20, true, 0x3000, 0x2406},
+    {12, 0xBA, true, 0x0000, 0x8421}, // MT9M001 colour
+    {13, CSimSensorChip::kAnyAddress, false, 0, 0}, // IMX290
+    {14, CSimSensorChip::kAnyAddress, false, 0, 0},
+    {15, CSimSensorChip::kAnyAddress, false, 0, 0}, // OV5640 touches no register
+    {16, 0x81, false, 0, 0},          // IMX206
+    {17, 0x34, false, 0, 0},          // IMX178
+    {18, 0x42, true, 0x000A, 0x77},   // OV7725
+};
+
+} // namespace
+
+CSimSensorChip::CSimSensorChip(uint32_t sensorId)
+{
+    for (const auto& chip : kChips) {
+        if (chip.sensorId != sensorId)
+            continue;
+        m_Address = chip.address;
+        m_HasChipId = chip.hasChipId;
+        m_ChipIdRegister = chip.chipIdRegister;
+        m_ChipId = chip.chipId;
+    }
+}
+
+void CSimSensorChip::Write(uint16_t reg, uint16_t value)
+{
+    ++m_Writes[reg];
+    if (m_HasChipId && reg == m_ChipIdRegister)
+        return; // read only
+    m_Registers[reg] = value;
+}
+
+uint16_t CSimSensorChip::Read(uint16_t reg) const
+{
+    if (m_HasChipId && reg == m_ChipIdRegister)
+        return m_ChipId;
+    const auto it = m_Registers.find(reg);
+    return it == m_Registers.end() ? 0 : it->second;
+}
+
+uint32_t CSimSensorChip::WriteCount(uint16_t reg) const
+{
+    const auto it = m_Writes.find(reg);
+    return it == m_Writes.end() ? 0 : it->second;
+}

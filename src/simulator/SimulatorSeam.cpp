@@ -1,0 +1,181 @@
+#include "simulator/SimulatorSeam.h"
+
+#include "platform/DriverInterface.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Handles of the simulator never collide with null or INVALID_HANDLE_VALUE.
+constexpr uintptr_t kFirstHandle = 0x51A00000;
+constexpr uintptr_t kHandleStep = 4;
+constexpr char kPathFormat[] = "\\\\?\\qmsim#camera&%02u#{805510a6-54dc-4d9e-8f93-929a4bab6670}";
+constexpr char kSerialFormat[] = "SIM%05u";
+constexpr char kNameFormat[] = "Simulated Camera %u";
+
+std::wstring Widen(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+bool EndsWith(const std::string& text, const char* suffix)
+{
+    const std::size_t n = std::strlen(suffix);
+    return text.size() >= n && _stricmp(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+} // namespace
+
+std::shared_ptr<CSimulatorSeam> CSimulatorSeam::FromDescription(const std::string& value)
+{
+    std::vector<SimCameraConfig> cameras;
+    if (!ParseSimulatorValue(value, cameras))
+        return nullptr;
+    auto seam = std::make_shared<CSimulatorSeam>();
+    for (auto& camera : cameras)
+        seam->AddCamera(camera);
+    return seam;
+}
+
+std::shared_ptr<CSimCamera> CSimulatorSeam::AddCamera(SimCameraConfig config)
+{
+    std::lock_guard lock(m_Lock);
+    const unsigned number = static_cast<unsigned>(m_Cameras.size() + 1);
+    char text[64];
+    if (config.serialNumber.empty()) {
+        std::snprintf(text, sizeof(text), kSerialFormat, number);
+        config.serialNumber = text;
+    }
+    if (config.friendlyName.empty()) {
+        std::snprintf(text, sizeof(text), kNameFormat, number);
+        config.friendlyName = text;
+    }
+    char path[128];
+    std::snprintf(path, sizeof(path), kPathFormat, number);
+    auto camera = std::make_shared<CSimCamera>(config, path);
+    m_Cameras.push_back(camera);
+    return camera;
+}
+
+std::shared_ptr<CSimCamera> CSimulatorSeam::Camera(std::size_t index) const
+{
+    std::lock_guard lock(m_Lock);
+    return index < m_Cameras.size() ? m_Cameras[index] : nullptr;
+}
+
+std::size_t CSimulatorSeam::CameraCount() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Cameras.size();
+}
+
+std::size_t CSimulatorSeam::OpenHandleCount() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Handles.size();
+}
+
+std::vector<DeviceInterfaceEntry> CSimulatorSeam::ListInterfaces(const GUID& interfaceClass)
+{
+    std::vector<DeviceInterfaceEntry> entries;
+    if (!IsEqualGUID(interfaceClass, kCameraInterfaceClass))
+        return entries;
+    std::lock_guard lock(m_Lock);
+    for (const auto& camera : m_Cameras) {
+        if (!camera->IsPlugged())
+            continue;
+        DeviceInterfaceEntry entry;
+        entry.path = Widen(camera->Path());
+        if (camera->Config().description)
+            entry.description = Widen(*camera->Config().description);
+        entry.driverVersion = camera->Config().driverVersion;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+HANDLE CSimulatorSeam::CreateFileA(const char* path, DWORD, DWORD, DWORD, DWORD)
+{
+    if (!path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::lock_guard lock(m_Lock);
+    for (const auto& camera : m_Cameras) {
+        if (!camera->IsPlugged())
+            continue;
+        const std::string& own = camera->Path();
+        if (_stricmp(path, own.c_str()) == 0) {
+            HANDLE handle = reinterpret_cast<HANDLE>(kFirstHandle + kHandleStep * m_NextHandle++);
+            m_Handles[handle] = camera;
+            return handle;
+        }
+        if (_strnicmp(path, own.c_str(), own.size()) == 0 && EndsWith(path, kStreamPipeSuffix) &&
+            std::strlen(path) == own.size() + std::strlen(kStreamPipeSuffix)) {
+            SetLastError(ERROR_NOT_SUPPORTED); // the stream pipe comes later
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+}
+
+std::shared_ptr<CSimCamera> CSimulatorSeam::CameraOf(HANDLE handle) const
+{
+    std::lock_guard lock(m_Lock);
+    const auto it = m_Handles.find(handle);
+    return it == m_Handles.end() ? nullptr : it->second;
+}
+
+BOOL CSimulatorSeam::CloseHandle(HANDLE handle)
+{
+    std::lock_guard lock(m_Lock);
+    if (m_Handles.erase(handle) == 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CSimulatorSeam::DeviceIoControl(HANDLE handle, DWORD code, const void* in, DWORD inBytes,
+                                     void* out, DWORD outBytes, DWORD* returned,
+                                     OVERLAPPED* overlapped)
+{
+    const auto camera = CameraOf(handle);
+    if (!camera) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (overlapped) {
+        SetLastError(ERROR_NOT_SUPPORTED); // the driver's control codes are synchronous
+        return FALSE;
+    }
+    return camera->Control(code, in, inBytes, out, outBytes, returned) ? TRUE : FALSE;
+}
+
+BOOL CSimulatorSeam::ReadFile(HANDLE handle, void*, DWORD, DWORD* read, OVERLAPPED*)
+{
+    if (read)
+        *read = 0;
+    SetLastError(CameraOf(handle) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+BOOL CSimulatorSeam::CancelIo(HANDLE handle)
+{
+    SetLastError(CameraOf(handle) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+BOOL CSimulatorSeam::CancelIoEx(HANDLE handle, OVERLAPPED*)
+{
+    SetLastError(CameraOf(handle) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+bool CSimulatorSeam::AssociateWithCompletionPort(HANDLE handle, HANDLE, ULONG_PTR, DWORD)
+{
+    SetLastError(CameraOf(handle) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
+    return false;
+}
