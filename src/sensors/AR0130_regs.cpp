@@ -8,7 +8,6 @@ constexpr uint16_t kRegSeqCtrlPort = 0x3088;
 constexpr uint16_t kRegSeqDataPort = 0x3086;
 constexpr uint16_t kRegDataPedestal = 0x301E;
 constexpr uint16_t kRegRowSpeed = 0x3028;
-constexpr uint16_t kRegDigitalBinning = 0x3032;
 constexpr uint16_t kRegEmbeddedData = 0x3064;
 constexpr uint16_t kRegDigitalTest2 = 0x30BA;
 constexpr uint16_t kRegGreen1Gain = 0x3058;

@@ -19,6 +19,7 @@ constexpr uint16_t kRegFrameLength = 0x300A;
 constexpr uint16_t kRegLineLength = 0x300C;
 constexpr uint16_t kRegCoarseIntegration = 0x3012;
 constexpr uint16_t kRegResetControl = 0x301A;
+constexpr uint16_t kRegDigitalBinning = 0x3032;
 constexpr uint16_t kRegVtPixClkDiv = 0x302A;
 constexpr uint16_t kRegVtSysClkDiv = 0x302C;
 constexpr uint16_t kRegPrePllDiv = 0x302E;
