@@ -23,6 +23,8 @@ public:
     virtual ~CSimSceneChip() = default;
 
     virtual SimSensorSettings Decode(const SimRegisterRead& read) const = 0;
+    // Whether the chip has no colour filter array.
+    virtual bool Mono() const { return false; }
 
     // The model of a sensor id; null for chips without one yet.
     static std::unique_ptr<CSimSceneChip> ForSensor(uint32_t sensorId);

@@ -1,7 +1,22 @@
 #include "simulator/SimSceneSource.h"
 
+#include "simulator/SimFpga.h"
+#include "simulator/SimSensorChip.h"
+
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+// Map A's capture-window words a and b, which the drivers set to the
+// output width and height.
+constexpr uint16_t kMapACaptureA = 27;
+constexpr uint16_t kMapACaptureB = 28;
+constexpr uint32_t kTypeOwnWindow = 303;
+constexpr uint32_t kWideSampleBits = 12;
+constexpr uint32_t kNarrowSampleBits = 8;
+
+} // namespace
 
 CSimSceneSource::CSimSceneSource(uint32_t sensorId) : m_Chip(CSimSceneChip::ForSensor(sensorId)) {}
 
@@ -53,4 +68,44 @@ size_t CSimSceneSource::RenderFrame(uint64_t frameNumber, const SimFrameFormat& 
     const size_t bytes = std::min(size, m_Image.size());
     std::memcpy(out, m_Image.data(), bytes);
     return bytes;
+}
+
+SimRegisterRead CSimSceneSource::RegistersOf(const CSimSensorChip& chip)
+{
+    return [&chip](uint16_t reg) { return chip.Read(reg); };
+}
+
+SimFrameFormat CSimSceneSource::ProgrammedFormat(const CSimFpga& fpga, uint32_t deviceType,
+                                                 const CSimSensorChip& chip) const
+{
+    const SimSensorSettings programmed = Programmed(RegistersOf(chip));
+    SimFrameFormat f;
+    f.mono = m_Chip && m_Chip->Mono();
+    if (deviceType == kTypeOwnWindow) {
+        f.width = programmed.width;
+        f.height = programmed.height;
+        f.bits = kWideSampleBits; // two bytes per pixel whatever the media type
+        return f;
+    }
+    if (fpga.UsesMapB()) {
+        f.width = programmed.width;
+        f.height = programmed.height;
+    } else {
+        f.width = fpga.Register(kMapACaptureA);
+        f.height = fpga.Register(kMapACaptureB);
+    }
+    const uint64_t pixels = uint64_t(f.width) * f.height;
+    const uint32_t frameBytes = fpga.FrameBytes();
+    f.bits = pixels && frameBytes >= 2 * pixels ? kWideSampleBits : kNarrowSampleBits;
+    if (pixels == 0 || frameBytes < pixels)
+        f.width = f.height = 0; // not set up for a frame of this size
+    return f;
+}
+
+size_t CSimSceneSource::RenderProgrammedFrame(uint64_t frameNumber, const CSimFpga& fpga,
+                                              uint32_t deviceType, const CSimSensorChip& chip,
+                                              uint8_t* out, size_t size)
+{
+    return RenderFrame(frameNumber, ProgrammedFormat(fpga, deviceType, chip), RegistersOf(chip), out,
+                       size);
 }

@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+class CSimFpga;
+class CSimSensorChip;
+
 class CSimSceneSource {
 public:
     // What a chip without a model of its own is taken to be programmed to.
@@ -28,6 +31,21 @@ public:
     // Renders frame frameNumber; returns the bytes written (at most size).
     size_t RenderFrame(uint64_t frameNumber, const SimFrameFormat& format,
                        const SimRegisterRead& read, uint8_t* out, size_t size);
+
+    // Reads the chip's register file.
+    static SimRegisterRead RegistersOf(const CSimSensorChip& chip);
+
+    // The frame the camera is set up to send: its size from the FPGA's frame
+    // bytes, its geometry from the FPGA capture window (map A) or from the
+    // chip's own window (map B); on type 303 all of it from the chip's
+    // window at two bytes per pixel.
+    SimFrameFormat ProgrammedFormat(const CSimFpga& fpga, uint32_t deviceType,
+                                    const CSimSensorChip& chip) const;
+
+    // Renders frame frameNumber as the camera is programmed; what the stream
+    // side puts behind each frame header.
+    size_t RenderProgrammedFrame(uint64_t frameNumber, const CSimFpga& fpga, uint32_t deviceType,
+                                 const CSimSensorChip& chip, uint8_t* out, size_t size);
 
 private:
     bool CacheMatches(const SimFrameFormat& format, const SimSensorSettings& s) const;

@@ -4,7 +4,7 @@
 #include "sensors/SensorFactory.h"
 
 #include "FakeDevice.h"
-#include "platform/Clock.h"
+#include "ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +16,6 @@ using namespace ar0130;
 using Args = std::vector<int64_t>;
 
 namespace {
-
-// Takes every pause without waiting and remembers it.
-class PauseRecorder : public CClock {
-public:
-    uint64_t NowMs() override { return m_Now; }
-    void SleepMs(uint32_t ms) override
-    {
-        pauses.push_back(ms);
-        m_Now += ms;
-    }
-    std::vector<uint32_t> pauses;
-
-private:
-    uint64_t m_Now = 0;
-};
 
 Args Flatten(std::span<const SensorRegRow> rows)
 {
@@ -65,9 +50,6 @@ public:
 
 class AR0130C : public ::testing::Test {
 protected:
-    void SetUp() override { m_Previous = CClock::Install(clock); }
-    void TearDown() override { CClock::Install(m_Previous); }
-
     CAR0130C& Driver(uint32_t type)
     {
         device.SetDeviceType(type);
@@ -81,16 +63,23 @@ protected:
         const auto p = FullFrame(speed);
         EXPECT_EQ(d.InitSensor(&p), 0);
         device.ClearCalls();
-        clock->pauses.clear();
+        MarkPauses();
         return d;
     }
 
-    std::shared_ptr<PauseRecorder> clock = std::make_shared<PauseRecorder>();
+    ManualClockScope clock;
     FailingListDevice device;
     std::unique_ptr<CAR0130C> driver;
+    // Pauses taken since the last MarkPauses.
+    void MarkPauses() { m_PausesBefore = clock->Sleeps().size(); }
+    std::vector<uint32_t> Pauses()
+    {
+        const auto all = clock->Sleeps();
+        return {all.begin() + long(m_PausesBefore), all.end()};
+    }
 
 private:
-    std::shared_ptr<CClock> m_Previous;
+    size_t m_PausesBefore = 0;
 };
 
 } // namespace
@@ -174,7 +163,7 @@ TEST_F(AR0130C, InitSensorOnTypeOneWritesTheExactSequence)
     }
     // Power pins, bus, PLL, soft reset, reset release, after list A, after the
     // reset write, after list D; list A's own pause row is the device's.
-    EXPECT_EQ(clock->pauses, (std::vector<uint32_t>{10, 10, 20, 20, 50, 10, 10, 10, 10}));
+    EXPECT_EQ(Pauses(), (std::vector<uint32_t>{10, 10, 20, 20, 50, 10, 10, 10, 10}));
 
     double lineUs = 0, exposureUs = 0;
     uint32_t gain = 0, lineNs = 0;
@@ -264,7 +253,7 @@ TEST_F(AR0130C, PowerUpSequencePerDeviceType)
         SCOPED_TRACE(c.type);
         auto& d = Driver(c.type);
         device.ClearCalls();
-        clock->pauses.clear();
+        MarkPauses();
         ASSERT_EQ(d.PowerUp(), 0);
         auto expected = c.calls;
         expected.push_back({"SetSensorBus", {0x20, 0x22}});
@@ -274,7 +263,7 @@ TEST_F(AR0130C, PowerUpSequencePerDeviceType)
             EXPECT_EQ(calls[i].op, expected[i].op) << i;
             EXPECT_EQ(calls[i].args, expected[i].args) << i;
         }
-        EXPECT_EQ(clock->pauses, c.pauses);
+        EXPECT_EQ(Pauses(), c.pauses);
     }
 
     // A failing pin ends it with that status before the bus is set.
