@@ -13,6 +13,20 @@ constexpr uint16_t kAdcGainBoostBit = 0x0100;  // 0x3EE4 bit 8: x1.25
 constexpr double kAdcGainBoost = 1.25;
 constexpr double kUsPerSecond = 1e6;
 
+struct PowerOnRow {
+    uint16_t reg;
+    uint16_t value;
+};
+// The decoded registers as the chip comes out of reset: full array window,
+// standby, unity gains, the PLL bypass dividers.
+constexpr PowerOnRow kPowerOn[] = {
+    {kRegYAddrStart, 0x0002},  {kRegXAddrStart, 0x0000},    {kRegYAddrEnd, 0x03C1},
+    {kRegXAddrEnd, 0x04FF},    {kRegFrameLength, 0x03DE},   {kRegLineLength, 0x0672},
+    {kRegCoarseIntegration, 0x0010}, {kRegResetControl, 0x0058}, {kRegVtPixClkDiv, 6},
+    {kRegVtSysClkDiv, 1},      {kRegPrePllDiv, 2},          {kRegPllMultiplier, 0x2C},
+    {kRegDigitalGain, 0x0020}, {kRegColumnGain, 0x1300},    {kRegAdcGain, 0xD208},
+};
+
 // Pixels from first to last inclusive; none when the window is inverted.
 uint32_t Span(uint16_t first, uint16_t last)
 {
@@ -20,6 +34,14 @@ uint32_t Span(uint16_t first, uint16_t last)
 }
 
 } // namespace
+
+std::optional<uint16_t> CSimAR0130::PowerOnValue(uint16_t reg) const
+{
+    for (const auto& row : kPowerOn)
+        if (row.reg == reg)
+            return row.value;
+    return std::nullopt;
+}
 
 double CSimAR0130::PixelClockHz(const SimRegisterRead& read) const
 {

@@ -14,6 +14,7 @@ public:
     explicit CSimAR0130(double inputClockHz = kInputClockHz) : m_InputClockHz(inputClockHz) {}
 
     SimSensorSettings Decode(const SimRegisterRead& read) const override;
+    std::optional<uint16_t> PowerOnValue(uint16_t reg) const override;
 
     // Pixel clock the PLL registers give; 0 when a divider is 0.
     double PixelClockHz(const SimRegisterRead& read) const;

@@ -61,6 +61,10 @@ public:
                   size_t size) const;
 
 private:
+    double Light(uint32_t x, uint32_t y, const SimFrameFormat& format) const;
+    uint16_t Quantise(double reflectance, double light, const SimFrameFormat& format,
+                      const SimSensorSettings& settings) const;
+
     std::array<double, 3> m_Cast = kDefaultCast;
     double m_Illumination = 1.0;
     uint64_t m_Revision = 0;

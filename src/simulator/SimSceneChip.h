@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Reads one register of the chip's register file.
 using SimRegisterRead = std::function<uint16_t(uint16_t reg)>;
@@ -23,6 +24,9 @@ public:
     virtual ~CSimSceneChip() = default;
 
     virtual SimSensorSettings Decode(const SimRegisterRead& read) const = 0;
+    // What a register holds before anything was written to it; none for
+    // registers the model does not decode.
+    virtual std::optional<uint16_t> PowerOnValue(uint16_t reg) const = 0;
     // Whether the chip has no colour filter array.
     virtual bool Mono() const { return false; }
 

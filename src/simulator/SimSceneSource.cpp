@@ -70,9 +70,15 @@ size_t CSimSceneSource::RenderFrame(uint64_t frameNumber, const SimFrameFormat& 
     return bytes;
 }
 
-SimRegisterRead CSimSceneSource::RegistersOf(const CSimSensorChip& chip)
+SimRegisterRead CSimSceneSource::RegistersOf(const CSimSensorChip& chip) const
 {
-    return [&chip](uint16_t reg) { return chip.Read(reg); };
+    const CSimSceneChip* model = m_Chip.get();
+    return [&chip, model](uint16_t reg) {
+        if (model && chip.WriteCount(reg) == 0)
+            if (const auto value = model->PowerOnValue(reg))
+                return *value;
+        return chip.Read(reg);
+    };
 }
 
 SimFrameFormat CSimSceneSource::ProgrammedFormat(const CSimFpga& fpga, uint32_t deviceType,

@@ -32,8 +32,9 @@ public:
     size_t RenderFrame(uint64_t frameNumber, const SimFrameFormat& format,
                        const SimRegisterRead& read, uint8_t* out, size_t size);
 
-    // Reads the chip's register file.
-    static SimRegisterRead RegistersOf(const CSimSensorChip& chip);
+    // Reads the chip's register file; registers never written read as the
+    // chip model's power-on values.
+    SimRegisterRead RegistersOf(const CSimSensorChip& chip) const;
 
     // The frame the camera is set up to send: its size from the FPGA's frame
     // bytes, its geometry from the FPGA capture window (map A) or from the

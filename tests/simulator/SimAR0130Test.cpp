@@ -57,7 +57,7 @@ protected:
     SimSensorSettings Programmed()
     {
         return m_Sim->WithController([](CSimController& c) {
-            return c.Scene().Programmed(CSimSceneSource::RegistersOf(*c.SensorBus().FirstChip()));
+            return c.Scene().Programmed(c.Scene().RegistersOf(*c.SensorBus().FirstChip()));
         });
     }
     // The next frame's image.
@@ -98,6 +98,11 @@ protected:
 TEST_F(SimAR0130Camera, StreamsFramesOfTheProgrammedWindow)
 {
     Open(kModelType300, 300);
+    // Out of reset: the full array, standby, unity gain.
+    EXPECT_EQ(Programmed().width, 1280u);
+    EXPECT_EQ(Programmed().height, 960u);
+    EXPECT_FALSE(Programmed().streaming);
+    EXPECT_DOUBLE_EQ(Programmed().gain, 1.0);
     auto p = Window(640, 480, 101, 51);
     ASSERT_EQ(Driver().InitSensor(&p), 0);
     EXPECT_FALSE(Programmed().streaming);

@@ -77,6 +77,22 @@ TEST(SimScene, BrightnessFollowsExposureTimesGainAndClips)
     EXPECT_EQ(scene.Sample(3, 3, f, Exposed(-5)), 0);
 }
 
+TEST(SimScene, RenderedImageHoldsEachPixelsSample)
+{
+    CSimScene scene;
+    for (const SimFrameFormat f : {SimFrameFormat{37, 23, 8, false}, SimFrameFormat{40, 30, 12, false},
+                                   SimFrameFormat{16, 12, 12, true}}) {
+        const auto s = Exposed(9000, 2.0);
+        const auto image = Rendered(scene, s, f);
+        for (uint32_t y = 0; y < f.height; ++y)
+            for (uint32_t x = 0; x < f.width; ++x) {
+                const size_t i = size_t(y) * f.width + x;
+                const unsigned v = f.BytesPerSample() == 1 ? image[i] : image[2 * i] | (image[2 * i + 1] << 8);
+                ASSERT_EQ(v, scene.Sample(x, y, f, s)) << x << "," << y;
+            }
+    }
+}
+
 TEST(SimScene, RenderNeverWritesPastTheBuffer)
 {
     CSimScene scene;
