@@ -11,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
 
+constexpr uint32_t kModelType1 = 0xAA000001;
 constexpr uint32_t kModelType300 = 0xAA040001;
 constexpr uint32_t kModelType303 = 0xAA070001;
 
@@ -157,6 +160,31 @@ TEST_F(SimAR0130Camera, BrightnessDoublesWithExposureAndFollowsGain)
         sum += v;
     EXPECT_NEAR(sum / next.size(), before, 1e-9);
     EXPECT_NEAR(SettledMean() / base, 2.0, 0.05);
+}
+
+TEST_F(SimAR0130Camera, FpgaCaptureWindowGivesTheFrameOnTypeOne)
+{
+    Open(kModelType1, 1);
+    for (auto [media, bits, bytes] : {std::tuple{uint32_t(CAMERA_MEDIA_TYPE_BAYGR8), 8u, 1228800u},
+                                      std::tuple{uint32_t(CAMERA_MEDIA_TYPE_BAYGR12), 12u, 2457600u}}) {
+        auto p = Window(1280, 960, 0, 0, media);
+        ASSERT_EQ(Driver().InitSensor(&p), 0);
+        ASSERT_EQ(Driver().SetTriggerMode(0), 0);
+        const SimFrameFormat f = Format();
+        EXPECT_EQ(f.width, 1280u);
+        EXPECT_EQ(f.height, 960u);
+        EXPECT_EQ(f.bits, bits);
+        EXPECT_EQ(f.Bytes(), bytes);
+        CameraFrameHead head{};
+        Driver().GetImageInfo(&head);
+        EXPECT_EQ(head.byteSize, bytes);
+    }
+    // A smaller window moves the FPGA's window with it.
+    auto p = Window(320, 240, 64, 64);
+    ASSERT_EQ(Driver().InitSensor(&p), 0);
+    EXPECT_EQ(Format().width, 320u);
+    EXPECT_EQ(Format().height, 240u);
+    EXPECT_GT(SettledMean(), 5);
 }
 
 TEST_F(SimAR0130Camera, OwnWindowTypeSendsTwoBytesPerPixelFromTheChipsWindow)
