@@ -329,6 +329,8 @@ int CAR0130C::SetFrameSpeed(uint32_t speed)
     if (s != CAMERA_STATUS_SUCCESS)
         return s;
     RecomputeTiming();
+    // The chip keeps its lines; the time they make follows the new clock.
+    m_ExposureUs = LinesToExposureUs(m_ExposureLines, m_LineTimeNs);
     return CAMERA_STATUS_SUCCESS;
 }
 

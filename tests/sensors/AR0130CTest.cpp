@@ -402,6 +402,14 @@ TEST_F(AR0130C, FrameSpeedsProgramTheClockAndRetime)
         d.GetFrameSpeed(&speed);
         EXPECT_EQ(speed, c.speed);
     }
+    // The programmed lines stay; the exposure time they make follows the clock.
+    auto& slow = Initialised(1, 2);
+    ASSERT_EQ(slow.SetExposureLines(300), 0);
+    ASSERT_EQ(slow.SetFrameSpeed(0), 0);
+    double us = 0;
+    slow.GetExposureTime(&us);
+    EXPECT_NEAR(us, 300 * 1430 / 12.0, 1e-6);
+
     auto& d = Initialised(100, 0);
     EXPECT_EQ(d.SetFrameSpeed(3), CAMERA_STATUS_INVALID_ARGUMENT);
     EXPECT_TRUE(device.HardwareCalls().empty());
