@@ -105,6 +105,14 @@ TEST_F(AR0130C, IdentityCapabilityAndPresets)
     EXPECT_DOUBLE_EQ(frameUs, 200000.0);
     EXPECT_EQ(d.MediaType(), uint32_t(CAMERA_MEDIA_TYPE_BAYGR8));
 
+    SensorTraits traits{};
+    traits.one2 = 77;
+    EXPECT_EQ(d.GetSensorTraits(2, &traits), &traits);
+    EXPECT_EQ(traits.monochrome, 0);
+    EXPECT_EQ(traits.one1, 1u);
+    EXPECT_EQ(traits.one2, 1u);
+    EXPECT_EQ(traits.classNumber, 5u);
+
     // Another id gets no texts.
     CAR0130C other(device, 11);
     other.GetSensorInfo(&info);

@@ -187,6 +187,29 @@ TEST_F(SimAR0130Camera, FpgaCaptureWindowGivesTheFrameOnTypeOne)
     EXPECT_GT(SettledMean(), 5);
 }
 
+TEST_F(SimAR0130Camera, AFailedRegisterWriteStopsInitSensorWithTheTransferStatus)
+{
+    Open(kModelType300, 300);
+    // Every sensor write answers a wrong status: the first one ends the set-up.
+    m_Sim->WithController([](CSimController& c) { c.ClearRequests(); });
+    auto p = Window(1280, 960);
+    m_Sim->WithController([](CSimController& c) {
+        c.InjectFault(kReqWriteSensor, SimFault::WrongStatus, -1);
+    });
+    EXPECT_EQ(Driver().InitSensor(&p), CAMERA_STATUS_TRANSFER_FAILED);
+    const size_t sensorWrites = m_Sim->WithController([](CSimController& c) {
+        size_t n = 0;
+        for (const auto& r : c.Requests())
+            n += r.code == kReqWriteSensor;
+        return n;
+    });
+    EXPECT_EQ(sensorWrites, 1u); // the soft reset, and nothing after it
+    m_Sim->WithController([](CSimController& c) {
+        EXPECT_EQ(c.SensorBus().FirstChip()->WriteCount(0x3088), 0u);
+        EXPECT_EQ(c.Fpga().FrameBytes(), 0u);
+    });
+}
+
 TEST_F(SimAR0130Camera, OwnWindowTypeSendsTwoBytesPerPixelFromTheChipsWindow)
 {
     Open(kModelType303, 303);
