@@ -1,6 +1,7 @@
 #include "sensors/SensorFactory.h"
 
 #include "device/imginf.h"
+#include "sensors/AR0130C.h"
 
 namespace {
 
@@ -31,7 +32,10 @@ const ChipIdProbe* ProbeFor(uint32_t sensorId)
 }
 
 // Drivers of the library, by sensor id. Ids without a row have no driver yet.
-constexpr std::span<const SensorMakerEntry> kBuiltInMakers{};
+constexpr SensorMakerEntry kBuiltInMakerRows[] = {
+    {CAR0130C::kSensorId, &CAR0130C::Make},
+};
+constexpr std::span<const SensorMakerEntry> kBuiltInMakers{kBuiltInMakerRows};
 
 } // namespace
 

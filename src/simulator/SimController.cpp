@@ -39,7 +39,8 @@ void PutWord(std::vector<uint8_t>& answer, std::size_t at, uint16_t word)
 CSimController::CSimController(const SimCameraConfig& config)
     : m_Fpga(DeviceTypeFromModelCode(config.modelCode), config.fpgaVersion),
       m_FpgaConfig(qmc::sim::FpgaOptionsFor(DeviceTypeFromModelCode(config.modelCode), config.fpgaVersion)),
-      m_BoardId(BoardIdOf(config.memory)), m_FirmwareVersion(config.firmwareVersion)
+      m_BoardId(BoardIdOf(config.memory)), m_FirmwareVersion(config.firmwareVersion),
+      m_Scene(config.sensorId)
 {
     m_SensorBus.AddChip(CSimSensorChip(config.sensorId));
 }

@@ -9,6 +9,7 @@
 #include "simulator/SimGpio.h"
 #include "simulator/SimMemory.h"
 #include "simulator/SimRequest.h"
+#include "simulator/SimSceneSource.h"
 #include "simulator/SimSensorBus.h"
 
 #include <windows.h>
@@ -42,6 +43,7 @@ public:
     qmc::sim::CSimFpgaConfig& FpgaConfig() { return m_FpgaConfig; }
     CSimGpio& Gpio() { return m_Gpio; }
     CSimSensorBus& SensorBus() { return m_SensorBus; }
+    CSimSceneSource& Scene() { return m_Scene; } // what the sensor sees
     CSimMemory& Eeprom() { return m_Eeprom; }
     CSimMemory& Flash() { return m_Flash; }
     uint16_t BoardId() const { return m_BoardId; }
@@ -89,4 +91,5 @@ private:
     std::map<uint8_t, std::vector<uint8_t>> m_BusDevices; // 0xD4 targets by address
     std::map<uint8_t, Pending> m_Faults;
     std::vector<SimRequest> m_Requests;
+    CSimSceneSource m_Scene;
 };

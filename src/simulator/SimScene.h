@@ -1,0 +1,71 @@
+#pragma once
+// What the simulated camera looks at: a fixed chart of grey patches under
+// light with a known colour cast. Each sample is reflectance times cast
+// times exposure times gain, clipped to the sample range, so automatic
+// exposure and white balance can be checked against known answers.
+#include "simulator/SimSceneChip.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// Layout of one frame image.
+struct SimFrameFormat {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t bits = 8;         // significant bits per sample: 8 or 12
+    bool mono = false;         // otherwise Bayer GRBG
+    uint32_t BytesPerSample() const { return bits > 8 ? 2 : 1; }
+    size_t Bytes() const { return size_t(width) * height * BytesPerSample(); }
+};
+
+class CSimScene {
+public:
+    enum Channel { kRed, kGreen, kBlue };
+
+    // Integration time that fills a sample from a white patch at gain 1
+    // under unit light.
+    static constexpr double kFullScaleExposureUs = 20000.0;
+    static constexpr std::array<double, 3> kDefaultCast = {1.25, 1.0, 0.75};
+    static constexpr uint32_t kPatchColumns = 8;
+    static constexpr uint32_t kPatchRows = 6;
+
+    // Light per channel (R, G, B) relative to green.
+    void SetColourCast(const std::array<double, 3>& cast)
+    {
+        m_Cast = cast;
+        ++m_Revision;
+    }
+    const std::array<double, 3>& ColourCast() const { return m_Cast; }
+    // Scales all light, e.g. to model a brighter or darker scene.
+    void SetIllumination(double scale)
+    {
+        m_Illumination = scale;
+        ++m_Revision;
+    }
+    // Changes with every setting, so rendered images can be reused until then.
+    uint64_t Revision() const { return m_Revision; }
+
+    // Reflectance of the chart at a pixel of a width x height image, 0..1.
+    static double Reflectance(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+    // Channel the pixel sees through the Bayer GRBG filter.
+    static Channel BayerChannel(uint32_t x, uint32_t y);
+
+    // Sample value of one pixel, clipped to the format's range.
+    uint16_t Sample(uint32_t x, uint32_t y, const SimFrameFormat& format,
+                    const SimSensorSettings& settings) const;
+
+    // Writes the frame image (8-bit samples, or 16-bit little-endian ones
+    // holding 12 significant bits); returns the bytes written, at most size.
+    size_t Render(const SimSensorSettings& settings, const SimFrameFormat& format, uint8_t* out,
+                  size_t size) const;
+
+private:
+    double Light(uint32_t x, uint32_t y, const SimFrameFormat& format) const;
+    uint16_t Quantise(double reflectance, double light, const SimFrameFormat& format,
+                      const SimSensorSettings& settings) const;
+
+    std::array<double, 3> m_Cast = kDefaultCast;
+    double m_Illumination = 1.0;
+    uint64_t m_Revision = 0;
+};

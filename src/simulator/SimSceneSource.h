@@ -1,0 +1,68 @@
+#pragma once
+// The image side of one simulated camera's sensor: decodes the chip's
+// registers through its chip model, applies them one frame late as a real
+// sensor does, and renders the scene into frame images for the stream side.
+#include "simulator/SimScene.h"
+#include "simulator/SimSceneChip.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CSimFpga;
+class CSimSensorChip;
+
+class CSimSceneSource {
+public:
+    // What a chip without a model of its own is taken to be programmed to.
+    static constexpr double kUnmodelledExposureUs = CSimScene::kFullScaleExposureUs / 4;
+
+    explicit CSimSceneSource(uint32_t sensorId);
+
+    CSimScene& Scene() { return m_Scene; }
+    bool HasChipModel() const { return m_Chip != nullptr; }
+
+    // What the registers say now.
+    SimSensorSettings Programmed(const SimRegisterRead& read) const;
+    // What frame frameNumber is exposed with: the registers as they were
+    // when the frame before it began. Asking twice for a frame changes nothing.
+    SimSensorSettings SettingsForFrame(uint64_t frameNumber, const SimRegisterRead& read);
+
+    // Renders frame frameNumber; returns the bytes written (at most size).
+    size_t RenderFrame(uint64_t frameNumber, const SimFrameFormat& format,
+                       const SimRegisterRead& read, uint8_t* out, size_t size);
+
+    // Reads the chip's register file; registers never written read as the
+    // chip model's power-on values.
+    SimRegisterRead RegistersOf(const CSimSensorChip& chip) const;
+
+    // The frame the camera is set up to send: its size from the FPGA's frame
+    // bytes, its geometry from the FPGA capture window (map A) or from the
+    // chip's own window (map B); on type 303 all of it from the chip's
+    // window at two bytes per pixel.
+    SimFrameFormat ProgrammedFormat(const CSimFpga& fpga, uint32_t deviceType,
+                                    const CSimSensorChip& chip) const;
+
+    // Renders frame frameNumber as the camera is programmed; what the stream
+    // side puts behind each frame header.
+    size_t RenderProgrammedFrame(uint64_t frameNumber, const CSimFpga& fpga, uint32_t deviceType,
+                                 const CSimSensorChip& chip, uint8_t* out, size_t size);
+
+private:
+    bool CacheMatches(const SimFrameFormat& format, const SimSensorSettings& s) const;
+
+    std::unique_ptr<CSimSceneChip> m_Chip;
+    CSimScene m_Scene;
+
+    bool m_Started = false;
+    uint64_t m_FrameNumber = 0;
+    SimSensorSettings m_Active;   // exposes the current frame
+    SimSensorSettings m_Latched;  // taken at the current frame's start, for the next
+
+    // The last image, reused while nothing that shapes it changes.
+    std::vector<uint8_t> m_Image;
+    SimFrameFormat m_ImageFormat;
+    double m_ImageExposureUs = -1.0;
+    double m_ImageGain = -1.0;
+    uint64_t m_ImageRevision = 0;
+};
