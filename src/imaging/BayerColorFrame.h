@@ -1,0 +1,154 @@
+#pragma once
+// One frame of the Bayer colour pipelines: the values fixed before the first
+// row, the row rings, and the plain-code stages that both the plain and the
+// vector pipelines use (the vector ones for their borders and row ends).
+// Rows of the rings hold 8-bit-scale levels in 16 bits; the demosaic writes
+// three planes (R, G, B, contrast applied) of the pair's two rows, and
+// packing turns a plane row into the output row.
+
+#include "imaging/CameraISP.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace qmc {
+
+// How the grey or colour bytes of an output pixel come from the planes.
+enum class BayerPackMode { Colour, Luma, Own };
+
+struct BayerColorFrame {
+    static constexpr int kLevelMax = 255;
+    static constexpr int kFeRingPairs = 4;
+    static constexpr int kSharpRingPairs = 3;
+
+    // Geometry and format.
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t pairs = 0;
+    int bytesPerPixel = 0;
+    int pixelOrder = 0;
+    BayerPackMode pack = BayerPackMode::Colour;
+    bool bits12 = false;
+    bool vector = false; // the rules of the vector pipelines
+    bool monoSensor = false;
+    int d = 2;           // same-colour distance
+    bool mirrorH = false;
+    bool mirrorV = false;
+
+    // Front end.
+    int blackLevel = 0;
+    uint32_t gainR = kNeutralGain, gainG = kNeutralGain, gainB = kNeutralGain;
+    std::array<int32_t, 9> m{};
+    int k = 100;          // plain brightness factor, percent
+    int e = 128;          // vector brightness factor, 128 = 1.0
+    bool eOn = false;
+    bool correctionNeutral = false; // identity matrix, neutral gains, no brightening: a no-op
+    bool toneOn = false;
+    std::array<const uint16_t*, 3> lut{};
+
+    // Sharpening and contrast.
+    bool sharpenOn = false;
+    int strength = 0;
+    bool contrastOn = false;
+    double f = 1.0;
+    float fSingle = 1.0f;
+    int levelR = 0, levelG = 0, levelB = 0;
+
+    // Buffers.
+    CameraFrameHead inHead{};
+    uint8_t* raw = nullptr;
+    uint8_t* out = nullptr;
+    uint16_t* feRing = nullptr;
+    uint16_t* sharpRing = nullptr;
+    std::array<uint8_t*, 3> planes{}; // each two rows of width bytes
+
+    // Fixes every per-frame value from the object's current settings and the
+    // gains, and takes the work buffers; -4 (nothing written) when the output
+    // format or the frame size cannot be processed.
+    int Setup(CameraISP& isp, const CameraFrameHead& inHead, uint8_t* in, CameraFrameHead& outHead, uint8_t* outBuf,
+              uint32_t r, uint32_t g, uint32_t b, bool twelveBit, bool vectorRules);
+
+    uint8_t* RawRow8(uint32_t row) const { return raw + static_cast<size_t>(row) * width; }
+    uint16_t* RawRow16(uint32_t row) const
+    {
+        return reinterpret_cast<uint16_t*>(raw) + static_cast<size_t>(row) * width;
+    }
+    uint16_t* FeRow(uint32_t pair, int row) const
+    {
+        return feRing + ((pair % kFeRingPairs) * 2 + row) * static_cast<size_t>(width);
+    }
+    uint16_t* SharpRow(uint32_t pair, int row) const
+    {
+        return sharpRing + ((pair % kSharpRingPairs) * 2 + row) * static_cast<size_t>(width);
+    }
+    // The rows the demosaic reads: sharpened for every pair but the first and last.
+    const uint16_t* DemosaicRow(uint32_t pair, int row) const
+    {
+        return sharpenOn && pair > 0 && pair + 1 < pairs ? SharpRow(pair, row) : FeRow(pair, row);
+    }
+    uint8_t* PlaneRow(int channel, int row) const { return planes[channel] + static_cast<size_t>(row) * width; }
+    uint8_t* OutRow(uint32_t row) const
+    {
+        const uint32_t y = mirrorV ? height - 1 - row : row;
+        return out + static_cast<size_t>(y) * width * bytesPerPixel;
+    }
+};
+
+// The stages of one pipeline. Each takes whole rows; the frame says which rules.
+struct BayerColorKernels {
+    // Hot-pixel removal of a row pair in the raw buffer.
+    void (*hotPixels)(const BayerColorFrame& f, uint32_t pair);
+    // Front-end levels of a row pair into its two ring rows.
+    void (*frontEnd)(const BayerColorFrame& f, uint32_t pair, uint16_t* a, uint16_t* b);
+    // One row sharpened from its same-colour rows above and below.
+    void (*sharpen)(const BayerColorFrame& f, const uint16_t* up, const uint16_t* row, const uint16_t* down,
+                    uint16_t* out);
+    // The interior cells (2 <= c < w - 2) of an interior row pair into the planes.
+    void (*demosaic)(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
+                     const uint16_t* an);
+    // A plane row (0 or 1) into an output row.
+    void (*pack)(const BayerColorFrame& f, int planeRow, uint8_t* outRow);
+};
+
+// Runs a whole frame through the kernels. The status of Setup, else 0.
+int RunBayerColorPipeline(CameraISP& isp, const CameraFrameHead& inHead, uint8_t* in, CameraFrameHead& outHead,
+                          uint8_t* out, uint32_t gainR, uint32_t gainG, uint32_t gainB, bool twelveBit,
+                          bool vectorRules, const BayerColorKernels& kernels);
+
+// Plain-code stages, on ranges so the vector kernels can hand over their row ends.
+namespace bayer {
+
+// Grey from colour: Y = (150 G + 76 R + 29 B) >> 8.
+constexpr int kLumaG = 150;
+constexpr int kLumaR = 76;
+constexpr int kLumaB = 29;
+constexpr int kLumaShift = 8;
+constexpr uint8_t kOpaque = 255; // fourth byte of four-byte pixels
+
+// Plain hot-pixel removal of a row pair, in scan order.
+void HotPixelsPlain(const BayerColorFrame& f, uint32_t pair);
+// Front end of the sites [x0, x1) (even bounds; x0 a multiple of 8 under the vector rules).
+void FrontEndSites(const BayerColorFrame& f, uint32_t pair, uint32_t x0, uint32_t x1, uint16_t* a, uint16_t* b);
+// Sharpening of positions [j0, j1), each of which has its whole window in the row.
+void SharpenSites(const BayerColorFrame& f, const uint16_t* up, const uint16_t* row, const uint16_t* down,
+                  uint16_t* out, uint32_t j0, uint32_t j1);
+// Interior demosaic of the cells in [x0, x1) (even bounds, within [2, w - 2)).
+void DemosaicCells(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
+                   const uint16_t* an, uint32_t x0, uint32_t x1);
+// Packing of the pixels [x0, x1) of a plane row.
+void PackPixels(const BayerColorFrame& f, int planeRow, uint8_t* outRow, uint32_t x0, uint32_t x1);
+
+// Whole-row plain kernels.
+void FrontEndPlain(const BayerColorFrame& f, uint32_t pair, uint16_t* a, uint16_t* b);
+void SharpenPlain(const BayerColorFrame& f, const uint16_t* up, const uint16_t* row, const uint16_t* down,
+                  uint16_t* out);
+void DemosaicPlain(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
+                   const uint16_t* an);
+void PackPlain(const BayerColorFrame& f, int planeRow, uint8_t* outRow);
+
+// Contrast of one level as the vector interior rounds it (single precision, ties to even).
+int ContrastRounded(const BayerColorFrame& f, int v, int centre);
+
+} // namespace bayer
+} // namespace qmc

@@ -1,0 +1,392 @@
+// The vector Bayer colour pipelines: the stages of BayerColorFrame on blocks
+// of eight sites (sixteen pixels when packing), with the plain-code stages of
+// the vector rules for the borders and for row ends that do not fill a block
+// whose reads stay inside the row.
+#include "imaging/BayerColorFrame.h"
+#include "imaging/BayerColorPipeline.h"
+#include "imaging/GreenBalance.h"
+#include "imaging/GreenBalance_sse41.h"
+#include "imaging/HotPixel.h"
+#include "imaging/HotPixel_sse41.h"
+
+#include <smmintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace qmc {
+namespace {
+
+constexpr uint32_t kBlock = 8;
+constexpr uint32_t kPackBlock = 16;
+constexpr int kShift12To8 = 4;
+
+inline __m128i Load16(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store16(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
+
+// ------------------------------------------------------------ hot pixels
+
+// Blocks of rows 0 < r < h - 2 except the first block of a row, the last
+// whole block and a partial block at the end.
+void HotPixelsVector(const BayerColorFrame& f, uint32_t pair)
+{
+    const uint32_t r = 2 * pair;
+    if (r == 0 || r + 2 >= f.height)
+        return;
+    const uint32_t lastWhole = (f.width / kBlock) * kBlock;
+    if (lastWhole < 2 * kBlock)
+        return;
+    for (uint32_t x = kBlock; x + kBlock < lastWhole; x += kBlock) {
+        if (f.bits12)
+            sse::HotPixelsPair(f.RawRow16(r) + x, f.width, f.d);
+        else
+            sse::HotPixelsPair(f.RawRow8(r) + x, f.width, f.d);
+    }
+}
+
+// ------------------------------------------------------------ front end
+
+inline __m128i Levels(const uint8_t* p) { return sse::Load8x8(p); }
+inline __m128i Levels(const uint16_t* p)
+{
+    return _mm_min_epu16(_mm_srli_epi16(Load16(p), kShift12To8), Set16(BayerColorFrame::kLevelMax));
+}
+
+// min(v * gain >> 7, 255) for 8-bit-scale lanes and gains below 65536.
+inline __m128i Gained(__m128i v, __m128i gain)
+{
+    const __m128i lo = _mm_mullo_epi16(v, gain);
+    const __m128i hi = _mm_mulhi_epu16(v, gain);
+    const __m128i max = Set16(BayerColorFrame::kLevelMax);
+    const __m128i g = _mm_min_epu16(_mm_srli_epi16(lo, 7), max);
+    return _mm_blendv_epi8(max, g, _mm_cmpeq_epi16(hi, _mm_setzero_si128()));
+}
+
+inline __m128i Clamp32(__m128i v)
+{
+    return _mm_min_epi32(_mm_max_epi32(v, _mm_setzero_si128()), _mm_set1_epi32(BayerColorFrame::kLevelMax));
+}
+
+inline __m128i Row3(const __m128i* m, int row, __m128i r, __m128i g, __m128i b)
+{
+    const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_mullo_epi32(m[row * 3], r), _mm_mullo_epi32(m[row * 3 + 1], g)),
+                                      _mm_mullo_epi32(m[row * 3 + 2], b));
+    return _mm_srai_epi32(sum, 8);
+}
+
+struct FrontEndConsts {
+    __m128i gainA, gainB;  // per lane of the upper and lower row
+    __m128i m[9];
+    __m128i e;
+    __m128i black;
+
+    explicit FrontEndConsts(const BayerColorFrame& f)
+    {
+        const short gr = static_cast<short>(f.gainR), gg = static_cast<short>(f.gainG),
+                    gb = static_cast<short>(f.gainB);
+        gainA = _mm_setr_epi16(gg, gr, gg, gr, gg, gr, gg, gr);
+        gainB = _mm_setr_epi16(gb, gg, gb, gg, gb, gg, gb, gg);
+        for (int i = 0; i < 9; ++i)
+            m[i] = _mm_set1_epi32(f.m[i]);
+        e = _mm_set1_epi32(f.e);
+        black = Set16(std::clamp(f.blackLevel, -BayerColorFrame::kLevelMax, BayerColorFrame::kLevelMax));
+    }
+};
+
+inline __m128i Brighten(const BayerColorFrame& f, const FrontEndConsts& k, __m128i v)
+{
+    v = Clamp32(v);
+    if (!f.eOn)
+        return v;
+    return Clamp32(_mm_srli_epi32(_mm_mullo_epi32(v, k.e), 7));
+}
+
+void ToneLanes(const uint16_t* evenLut, const uint16_t* oddLut, __m128i& v)
+{
+    alignas(16) uint16_t t[kBlock];
+    _mm_store_si128(reinterpret_cast<__m128i*>(t), v);
+    for (uint32_t i = 0; i < kBlock; i += 2) {
+        t[i] = std::min<uint16_t>(evenLut[t[i]], BayerColorFrame::kLevelMax);
+        t[i + 1] = std::min<uint16_t>(oddLut[t[i + 1]], BayerColorFrame::kLevelMax);
+    }
+    v = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+}
+
+template <typename T>
+void FrontEndBlocks(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t* a, uint16_t* b, uint32_t& x)
+{
+    const FrontEndConsts k(f);
+    const __m128i lo16 = _mm_set1_epi32(0xFFFF);
+    // Green balancing reads B[x + 8]: whole blocks with a column to their right.
+    for (; x + kBlock < f.width; x += kBlock) {
+        const __m128i la = Levels(ra + x);
+        const __m128i lb = Levels(rb + x);
+        __m128i va = la, vb = lb;
+        if (!f.monoSensor)
+            sse::BalanceGreens(la, lb, Levels(rb + x + 1), va, vb);
+        if (f.blackLevel != 0) {
+            const __m128i max = Set16(BayerColorFrame::kLevelMax);
+            va = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(va, k.black), _mm_setzero_si128()), max);
+            vb = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(vb, k.black), _mm_setzero_si128()), max);
+        }
+        if (!f.monoSensor && !f.correctionNeutral) {
+            const __m128i ga = Gained(va, k.gainA);
+            const __m128i gb = Gained(vb, k.gainB);
+            const __m128i gr = _mm_and_si128(ga, lo16), r = _mm_srli_epi32(ga, 16);
+            const __m128i bl = _mm_and_si128(gb, lo16), gbb = _mm_srli_epi32(gb, 16);
+            const __m128i g = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(gr, gbb), _mm_set1_epi32(1)), 1);
+            const __m128i nr = Brighten(f, k, Row3(k.m, 0, r, g, bl));
+            const __m128i ngr = Brighten(f, k, Row3(k.m, 1, r, gr, bl));
+            const __m128i ngb = Brighten(f, k, Row3(k.m, 1, r, gbb, bl));
+            const __m128i nb = Brighten(f, k, Row3(k.m, 2, r, g, bl));
+            va = _mm_or_si128(ngr, _mm_slli_epi32(nr, 16));
+            vb = _mm_or_si128(nb, _mm_slli_epi32(ngb, 16));
+        }
+        if (f.toneOn) {
+            ToneLanes(f.lut[kChannelG], f.lut[kChannelR], va);
+            ToneLanes(f.lut[kChannelB], f.lut[kChannelG], vb);
+        }
+        Store16(a + x, va);
+        Store16(b + x, vb);
+    }
+}
+
+void FrontEndVector(const BayerColorFrame& f, uint32_t pair, uint16_t* a, uint16_t* b)
+{
+    uint32_t x = 0;
+    if (f.bits12)
+        FrontEndBlocks(f, f.RawRow16(2 * pair), f.RawRow16(2 * pair + 1), a, b, x);
+    else
+        FrontEndBlocks(f, f.RawRow8(2 * pair), f.RawRow8(2 * pair + 1), a, b, x);
+    if (x < f.width)
+        bayer::FrontEndSites(f, pair, x, f.width, a, b);
+}
+
+// ------------------------------------------------------------ sharpening
+
+void SharpenVector(const BayerColorFrame& f, const uint16_t* up, const uint16_t* row, const uint16_t* down,
+                   uint16_t* out)
+{
+    std::memcpy(out, row, f.width * sizeof(uint16_t));
+    const uint32_t d = static_cast<uint32_t>(f.d);
+    const uint32_t first = 2 * d;
+    if (f.width <= first)
+        return;
+    // Positions of whole blocks from 2d; the rest of the row keeps its values.
+    const uint32_t end = first + (f.width - first) / kBlock * kBlock;
+    const __m128i s = _mm_set1_epi32(f.strength);
+    const __m128i lim = Set16(BayerColorFrame::kLevelMax);
+    uint32_t j = first;
+    // A block whose window reaches past the row goes to the plain code.
+    for (; j + kBlock <= end && j + kBlock - 1 + first < f.width; j += kBlock) {
+        const __m128i v = Load16(row + j);
+        __m128i sum = v;
+        for (int t = -2; t <= 2; ++t) {
+            const ptrdiff_t o = static_cast<ptrdiff_t>(j) + t * static_cast<ptrdiff_t>(d);
+            sum = _mm_add_epi16(sum, _mm_add_epi16(_mm_add_epi16(Load16(up + o), Load16(row + o)), Load16(down + o)));
+        }
+        __m128i diff = _mm_sub_epi16(v, _mm_srli_epi16(sum, 4));
+        diff = _mm_min_epi16(_mm_max_epi16(diff, Set16(-BayerColorFrame::kLevelMax)), lim);
+        const __m128i lo = _mm_add_epi32(_mm_cvtepu16_epi32(v),
+                                         _mm_srai_epi32(_mm_mullo_epi32(_mm_cvtepi16_epi32(diff), s), 7));
+        const __m128i hi = _mm_add_epi32(_mm_cvtepu16_epi32(_mm_srli_si128(v, 8)),
+                                         _mm_srai_epi32(_mm_mullo_epi32(_mm_cvtepi16_epi32(_mm_srli_si128(diff, 8)), s), 7));
+        Store16(out + j, _mm_min_epu16(_mm_packus_epi32(lo, hi), lim));
+    }
+    const uint32_t fit = std::min(end, f.width - first);
+    if (j < fit)
+        bayer::SharpenSites(f, up, row, down, out, j, fit);
+}
+
+// ------------------------------------------------------------ demosaic
+
+struct ContrastConsts {
+    __m128 f;
+    __m128i centre[3];
+    __m128 centreF[3];
+
+    explicit ContrastConsts(const BayerColorFrame& fr)
+    {
+        f = _mm_set1_ps(fr.fSingle);
+        const int levels[3] = {fr.levelR, fr.levelG, fr.levelB};
+        for (int c = 0; c < 3; ++c) {
+            centre[c] = _mm_set1_epi32(levels[c]);
+            centreF[c] = _mm_set1_ps(static_cast<float>(levels[c]));
+        }
+    }
+};
+
+inline __m128i ContrastHalf(const ContrastConsts& k, int c, __m128i v32)
+{
+    const __m128 t = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(v32, k.centre[c])), k.f), k.centreF[c]);
+    return _mm_cvtps_epi32(t);
+}
+
+// Eight levels of a channel into a plane, with the contrast of the interior.
+inline void StorePlane(const BayerColorFrame& f, const ContrastConsts& k, int c, __m128i v, uint8_t* dst)
+{
+    if (f.contrastOn) {
+        const __m128i lo = ContrastHalf(k, c, _mm_cvtepu16_epi32(v));
+        const __m128i hi = ContrastHalf(k, c, _mm_cvtepu16_epi32(_mm_srli_si128(v, 8)));
+        v = _mm_packs_epi32(lo, hi);
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
+}
+
+inline __m128i Avg2(__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(a, b), 1); }
+
+void DemosaicVector(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
+                    const uint16_t* an)
+{
+    const ContrastConsts k(f);
+    const __m128i even = _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1);
+    uint32_t x = 2;
+    // Pixels x .. x + 7 read columns x - 1 .. x + 8 and stay left of the side cell.
+    for (; x + kBlock + 2 <= f.width; x += kBlock) {
+        const __m128i vA = Load16(a + x), vB = Load16(b + x);
+        const __m128i aL = Load16(a + x - 1), aR = Load16(a + x + 1);
+        const __m128i bL = Load16(b + x - 1), bR = Load16(b + x + 1);
+        const __m128i hA = Avg2(aL, aR);
+        const __m128i vBpB = Avg2(Load16(bp + x), vB);
+        const __m128i diagA = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(Load16(bp + x - 1), Load16(bp + x + 1)), _mm_add_epi16(bL, bR)), 2);
+        // Upper row: Gr at even lanes, R at odd lanes.
+        const __m128i rA = _mm_blendv_epi8(vA, hA, even);
+        const __m128i gA = _mm_blendv_epi8(Avg2(vBpB, hA), Avg2(diagA, vA), even);
+        const __m128i bA = _mm_blendv_epi8(diagA, vBpB, even);
+
+        const __m128i vAAn = Avg2(vA, Load16(an + x));
+        const __m128i hB = Avg2(bL, bR);
+        const __m128i diagB = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(aL, aR), _mm_add_epi16(Load16(an + x - 1), Load16(an + x + 1))), 2);
+        // Lower row: B at even lanes, Gb at odd lanes.
+        const __m128i rB = _mm_blendv_epi8(vAAn, diagB, even);
+        const __m128i gB = _mm_blendv_epi8(Avg2(diagB, vB), Avg2(vAAn, hB), even);
+        const __m128i bB = _mm_blendv_epi8(hB, vB, even);
+
+        StorePlane(f, k, 0, rA, f.PlaneRow(0, 0) + x);
+        StorePlane(f, k, 1, gA, f.PlaneRow(1, 0) + x);
+        StorePlane(f, k, 2, bA, f.PlaneRow(2, 0) + x);
+        StorePlane(f, k, 0, rB, f.PlaneRow(0, 1) + x);
+        StorePlane(f, k, 1, gB, f.PlaneRow(1, 1) + x);
+        StorePlane(f, k, 2, bB, f.PlaneRow(2, 1) + x);
+    }
+    if (x + 2 < f.width)
+        bayer::DemosaicCells(f, bp, a, b, an, x, f.width - 2);
+}
+
+// ------------------------------------------------------------ packing
+
+using Mask = std::array<uint8_t, 16>;
+
+// Shuffle of one plane into the bytes [16 part, 16 part + 16) of 16 pixels of
+// three bytes: the plane's byte where the channel matches, zero elsewhere.
+constexpr Mask Rgb3Mask(int part, int channel)
+{
+    Mask m{};
+    for (int i = 0; i < 16; ++i) {
+        const int byte = part * 16 + i;
+        m[i] = byte % 3 == channel ? static_cast<uint8_t>(byte / 3) : 0x80;
+    }
+    return m;
+}
+
+constexpr std::array<Mask, 9> kRgb3Masks{Rgb3Mask(0, 0), Rgb3Mask(0, 1), Rgb3Mask(0, 2),
+                                         Rgb3Mask(1, 0), Rgb3Mask(1, 1), Rgb3Mask(1, 2),
+                                         Rgb3Mask(2, 0), Rgb3Mask(2, 1), Rgb3Mask(2, 2)};
+
+inline __m128i MaskOf(const Mask& m) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.data())); }
+
+inline __m128i Load8(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store8(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+inline __m128i Luma(__m128i r, __m128i g, __m128i b)
+{
+    const __m128i z = _mm_setzero_si128();
+    auto half = [&](__m128i rr, __m128i gg, __m128i bb) {
+        const __m128i y = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(gg, Set16(bayer::kLumaG)),
+                                                      _mm_mullo_epi16(rr, Set16(bayer::kLumaR))),
+                                        _mm_mullo_epi16(bb, Set16(bayer::kLumaB)));
+        return _mm_srli_epi16(y, bayer::kLumaShift);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(r, z), _mm_unpacklo_epi8(g, z), _mm_unpacklo_epi8(b, z));
+    const __m128i hi = half(_mm_unpackhi_epi8(r, z), _mm_unpackhi_epi8(g, z), _mm_unpackhi_epi8(b, z));
+    return _mm_packus_epi16(lo, hi);
+}
+
+void PackVector(const BayerColorFrame& f, int planeRow, uint8_t* outRow)
+{
+    const int bpp = f.bytesPerPixel;
+    if (bpp == 2) {
+        bayer::PackPixels(f, planeRow, outRow, 0, f.width);
+        return;
+    }
+    const uint8_t* pr = f.PlaneRow(0, planeRow);
+    const uint8_t* pg = f.PlaneRow(1, planeRow);
+    const uint8_t* pb = f.PlaneRow(2, planeRow);
+    const bool swap = f.pack == BayerPackMode::Colour && f.pixelOrder == kPixelOrderBgr;
+    const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m128i opaque = _mm_set1_epi8(static_cast<char>(bayer::kOpaque));
+    uint32_t x = 0;
+    for (; x + kPackBlock <= f.width; x += kPackBlock) {
+        __m128i c0, c1, c2;
+        if (f.pack == BayerPackMode::Colour) {
+            c0 = Load8((swap ? pb : pr) + x);
+            c1 = Load8(pg + x);
+            c2 = Load8((swap ? pr : pb) + x);
+        } else {
+            const __m128i y = f.pack == BayerPackMode::Own ? Load8(pr + x) : Luma(Load8(pr + x), Load8(pg + x), Load8(pb + x));
+            c0 = c1 = c2 = y;
+        }
+        uint32_t ox = x;
+        if (f.mirrorH) {
+            c0 = _mm_shuffle_epi8(c0, reverse);
+            c1 = _mm_shuffle_epi8(c1, reverse);
+            c2 = _mm_shuffle_epi8(c2, reverse);
+            ox = f.width - kPackBlock - x;
+        }
+        uint8_t* dst = outRow + static_cast<size_t>(ox) * bpp;
+        if (bpp == 1) {
+            Store8(dst, c0);
+        } else if (bpp == 3) {
+            for (int part = 0; part < 3; ++part) {
+                const __m128i v = _mm_or_si128(
+                    _mm_or_si128(_mm_shuffle_epi8(c0, MaskOf(kRgb3Masks[part * 3])),
+                                 _mm_shuffle_epi8(c1, MaskOf(kRgb3Masks[part * 3 + 1]))),
+                    _mm_shuffle_epi8(c2, MaskOf(kRgb3Masks[part * 3 + 2])));
+                Store8(dst + 16 * part, v);
+            }
+        } else {
+            const __m128i lo01 = _mm_unpacklo_epi8(c0, c1), hi01 = _mm_unpackhi_epi8(c0, c1);
+            const __m128i lo2a = _mm_unpacklo_epi8(c2, opaque), hi2a = _mm_unpackhi_epi8(c2, opaque);
+            Store8(dst, _mm_unpacklo_epi16(lo01, lo2a));
+            Store8(dst + 16, _mm_unpackhi_epi16(lo01, lo2a));
+            Store8(dst + 32, _mm_unpacklo_epi16(hi01, hi2a));
+            Store8(dst + 48, _mm_unpackhi_epi16(hi01, hi2a));
+        }
+    }
+    if (x < f.width)
+        bayer::PackPixels(f, planeRow, outRow, x, f.width);
+}
+
+constexpr BayerColorKernels kVectorKernels{HotPixelsVector, FrontEndVector, SharpenVector, DemosaicVector,
+                                           PackVector};
+
+} // namespace
+} // namespace qmc
+
+int ProcessBayer8Sse(CameraISP& isp, const CameraFrameHead& inHead, uint8_t* in, CameraFrameHead& outHead,
+                     uint8_t* out, uint32_t gainR, uint32_t gainG, uint32_t gainB)
+{
+    return qmc::RunBayerColorPipeline(isp, inHead, in, outHead, out, gainR, gainG, gainB, false, true,
+                                      qmc::kVectorKernels);
+}
+
+int ProcessBayer12Sse(CameraISP& isp, const CameraFrameHead& inHead, uint8_t* in, CameraFrameHead& outHead,
+                      uint8_t* out, uint32_t gainR, uint32_t gainG, uint32_t gainB)
+{
+    return qmc::RunBayerColorPipeline(isp, inHead, in, outHead, out, gainR, gainG, gainB, true, true,
+                                      qmc::kVectorKernels);
+}
