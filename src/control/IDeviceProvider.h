@@ -16,7 +16,8 @@ public:
 
     // 0, or -1 for a null object. Registering twice keeps one entry.
     virtual int KLive_RegisterDev(CDevKeepAliveObj* obj) = 0;
-    // 0 when obj was registered, -1 when not. Returns only once no
-    // OnReconnect of obj runs any more, so obj may be destroyed afterwards.
+    // 0 when obj was registered, -1 when not. Called from another thread it
+    // returns only once no OnReconnect of obj runs any more, so obj may be
+    // destroyed afterwards; obj's own OnReconnect may call it too.
     virtual int KLive_UnregisterDev(CDevKeepAliveObj* obj) = 0;
 };

@@ -7,6 +7,7 @@
 #include "device/QMDevice.h"
 
 #include <algorithm>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,8 @@ public:
     {
         std::lock_guard lock(m_Lock);
         ++unregistrations;
+        if (onUnregister)
+            onUnregister();
         const auto before = m_Registered.size();
         m_Registered.remove(obj);
         return m_Registered.size() == before ? CAMERA_STATUS_FAILED : CAMERA_STATUS_SUCCESS;
@@ -56,6 +59,8 @@ public:
         }
     }
 
+    // Runs inside each unregistration, before the entry goes.
+    std::function<void()> onUnregister;
     int registrations = 0;
     int unregistrations = 0;
     int lastReconnectResult = 0;
