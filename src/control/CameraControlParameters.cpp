@@ -6,6 +6,7 @@
 #include "control/ParameterFile.h"
 #include "control/ParameterRecord.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,9 +16,6 @@ constexpr uint32_t kDefaultMethod = 1;
 constexpr uint32_t kGainUnit = 128;   // white-balance gains, 128 = 1.0
 constexpr uint32_t kPercent = 100;
 constexpr uint32_t kLowHalf = 0xFFFFu;
-constexpr int kLutChannelR = 1;       // channel arguments of CameraISP::SetCustomLut
-constexpr int kLutChannelG = 2;
-constexpr int kLutChannelB = 3;
 
 // The three tables of a parameter file, read aside until the file is accepted.
 struct LutScratch {
@@ -59,11 +57,14 @@ int CameraControl::SaveParameterToFile(const char* path)
                               mIsp.CustomLut(kChannelG)->data(), mIsp.CustomLut(kChannelB)->data());
 }
 
+// Straight into the pipeline's tables: its Init, which follows every load,
+// builds its curves from them.
 void CameraControl::TakeCustomLuts(const uint16_t* r, const uint16_t* g, const uint16_t* b)
 {
-    mIsp.SetCustomLut(kLutChannelR, r);
-    mIsp.SetCustomLut(kLutChannelG, g);
-    mIsp.SetCustomLut(kLutChannelB, b);
+    mIsp.AllocateLutSlots();
+    const uint16_t* tables[kColourChannels] = {r, g, b};
+    for (int c = kChannelR; c <= kChannelB; ++c)
+        std::copy(tables[c], tables[c] + qmc::kLutEntries, mIsp.CustomLut(c)->begin());
 }
 
 int CameraControl::CameraGetParameter(int group, CameraParameterRecord* out)

@@ -17,7 +17,7 @@
 #include <vector>
 
 class CameraControlFixture : public ::testing::Test {
-protected:
+public:
     CameraControlFixture()
     {
         char temp[MAX_PATH] = {};
