@@ -2,6 +2,7 @@
 
 #include "control/DebugLog.h"
 #include "device/imginf.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,6 +77,24 @@ int CSensorBase::SetPixelFormat(uint32_t mediaType)
 
     m_MediaType = chosen;
     m_Transfer16Bit = flag;
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CSensorBase::PowerUpOnDeviceType200()
+{
+    uint32_t value = 0;
+    int status = m_Device.ReadFpgaReg(kPowerFpgaRegister, &value);
+    if (status != CAMERA_STATUS_SUCCESS)
+        return status;
+    // The line sits in bit 16, which a 16-bit register write cannot carry:
+    // clearing and setting it both send the value that was read.
+    constexpr uint32_t kPowerLine = 1u << 16;
+    for (const uint32_t word : {value & ~kPowerLine, value | kPowerLine}) {
+        status = m_Device.WriteFpgaReg(kPowerFpgaRegister, uint16_t(word));
+        if (status != CAMERA_STATUS_SUCCESS)
+            return status;
+        SleepMs(kPowerPauseMs);
+    }
     return CAMERA_STATUS_SUCCESS;
 }
 

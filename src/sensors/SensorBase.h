@@ -17,6 +17,10 @@ public:
     static constexpr uint32_t kFrameRingBytes = 0x8000000;  // 128 MiB
     static constexpr uint32_t kFrameSlotGranule = 0x100000; // frames start on 1 MiB
 
+    static constexpr uint32_t kDeviceType200 = 200;
+    static constexpr uint16_t kPowerFpgaRegister = 15;
+    static constexpr uint32_t kPowerPauseMs = 10;
+
     int SetModeWord(uint32_t word) override;
     int GetLineTimeNs(uint32_t* ns) override;
     int GetExposureTime(double* us) override;
@@ -39,6 +43,9 @@ public:
     // Chooses the media type among those the chip delivers on this device
     // (the first one when the request is not among them); -1 without a list.
     int SetPixelFormat(uint32_t mediaType);
+    // The power step of device type 200: FPGA register 15 read and written
+    // back twice, each write followed by a pause.
+    int PowerUpOnDeviceType200();
     // Programs the FPGA's capture window, frame ring and media type.
     int SetupCapture(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t a,
                      uint32_t b, uint32_t mode);

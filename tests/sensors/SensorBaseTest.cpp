@@ -1,5 +1,6 @@
 #include "FakeDevice.h"
 #include "LogCapture.h"
+#include "ManualClock.h"
 #include "TestSensor.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,39 @@ TEST_F(SensorSetupCapture, StopsAtTheFirstFailingStep)
     device.SetResult("SetFrameRing", 0);
     device.SetResult("SetMediaType", CAMERA_STATUS_TRANSFER_FAILED);
     EXPECT_EQ(sensor.SetupCapture(0, 0, 640, 480, kA, kB, 0), CAMERA_STATUS_TRANSFER_FAILED);
+}
+
+TEST(SensorPowerUp, DeviceType200WritesRegister15BackTwiceWithPauses)
+{
+    ManualClockScope clock;
+    FakeDevice device;
+    device.SetDeviceType(200);
+    device.SetFpgaReg(15, 0x1ABCD);
+    TestSensor sensor(device, kColourId);
+    device.ClearCalls();
+    ASSERT_EQ(sensor.PowerUpOnDeviceType200(), 0);
+    const auto calls = device.HardwareCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].op, "ReadFpgaReg");
+    EXPECT_EQ(calls[0].args, (std::vector<int64_t>{15}));
+    for (int i : {1, 2}) {
+        EXPECT_EQ(calls[i].op, "WriteFpgaReg");
+        EXPECT_EQ(calls[i].args, (std::vector<int64_t>{15, 0xABCD}));
+    }
+    EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{10, 10}));
+}
+
+TEST(SensorPowerUp, DeviceType200StopsAtTheFirstFailure)
+{
+    for (const char* failing : {"ReadFpgaReg", "WriteFpgaReg"}) {
+        ManualClockScope clock;
+        FakeDevice device;
+        TestSensor sensor(device, kColourId);
+        device.SetResult(failing, CAMERA_STATUS_TRANSFER_FAILED);
+        EXPECT_EQ(sensor.PowerUpOnDeviceType200(), CAMERA_STATUS_TRANSFER_FAILED) << failing;
+        EXPECT_LE(device.CallsTo("WriteFpgaReg").size(), 1u);
+        EXPECT_TRUE(clock->Sleeps().empty());
+    }
 }
 
 TEST(SensorCaptureMode, TransferModesMapToRingModes)
