@@ -338,3 +338,9 @@ int CWinUsbCamera::StopReceiver()
     m_pReceiver->Stop();
     return CAMERA_STATUS_SUCCESS;
 }
+
+int CWinUsbCamera::GetCapability(CameraCapability* cap, CameraDeviceInfo* info, DevicePropertyConfig* config,
+                                 char fw[32])
+{
+    return CQMDevice::GetCapability(cap, info, config, fw);
+}

@@ -124,9 +124,7 @@ bool CSimStream::Control(DWORD code, const void* in, DWORD inBytes, DWORD* retur
             SetLastError(ERROR_INVALID_PARAMETER);
             return false;
         }
-        StreamSetting setting;
-        std::memcpy(&setting, in, sizeof(setting));
-        m_nTransferLength = setting.transferLength;
+        std::memcpy(&m_Setting, in, sizeof(m_Setting));
         m_bSetting = true;
         return true;
     }
@@ -280,10 +278,10 @@ std::size_t CSimStream::PendingReads() const
     return m_Reads.size();
 }
 
-uint32_t CSimStream::LastSettingLength() const
+StreamSetting CSimStream::LastSetting() const
 {
     std::lock_guard lock(m_Lock);
-    return m_nTransferLength;
+    return m_Setting;
 }
 
 bool CSimStream::Flowing()
@@ -310,7 +308,8 @@ uint32_t CSimStream::ImageBytes()
         m_pCamera->WithController([](CSimController& controller) { return controller.Fpga().FrameBytes(); });
     if (fpgaBytes)
         return fpgaBytes;
-    return m_nTransferLength > m_nHeaderBytes ? m_nTransferLength - m_nHeaderBytes : 0;
+    const uint32_t length = m_Setting.transferLength;
+    return length > m_nHeaderBytes ? length - m_nHeaderBytes : 0;
 }
 
 uint32_t CSimStream::Step(uint32_t frames)

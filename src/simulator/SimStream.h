@@ -2,6 +2,7 @@
 // One simulated camera's stream pipe: the reads a driver would keep, their
 // completions on the caller's real completion port with the recorded key,
 // cancellation as Windows does it, and the frame source that fills them.
+#include "platform/DriverInterface.h"
 #include "simulator/SimFramePattern.h"
 
 #include <windows.h>
@@ -65,7 +66,7 @@ public:
     SimStreamStats Stats() const;
     std::size_t PendingReads() const;
     bool Flowing();
-    uint32_t LastSettingLength() const;
+    StreamSetting LastSetting() const;
 
 private:
     struct PendingRead {
@@ -90,7 +91,7 @@ private:
     std::condition_variable m_Wake;
     bool m_bOpen = false;
     bool m_bSetting = false;
-    uint32_t m_nTransferLength = 0;
+    StreamSetting m_Setting{};
     HANDLE m_hPort = nullptr;
     ULONG_PTR m_Key = 0;
     std::deque<PendingRead> m_Reads;
