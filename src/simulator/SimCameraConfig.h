@@ -28,6 +28,6 @@ struct SimCameraConfig {
 // Reads the variable's value: a plain count ("1" to "16") gives that many
 // default cameras; otherwise cameras separated by ';', each a ','-separated
 // list of key=value (sensor, type or model, memory, sn, name, fpga,
-// firmware, desc, driver, inuse). False, and nothing added, when any part
-// cannot be read.
+// firmware, desc, driver, inuse); an empty entry is a camera with every
+// default. False, and nothing added, when any part cannot be read.
 bool ParseSimulatorValue(const std::string& text, std::vector<SimCameraConfig>& cameras);

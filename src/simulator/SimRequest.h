@@ -17,8 +17,8 @@ struct SimRequest {
 
 enum class SimFault {
     TransferFailure, // the driver call fails; the request has no effect
-    WrongStatus,     // the request runs but its status byte is wrong
-    ShortAnswer,     // the request runs but its answer is one byte short
+    WrongStatus,     // the request runs but its status byte is wrong (requests without one: no effect)
+    ShortAnswer,     // a read runs but its answer is one byte short
 };
 
 // Memory behind the controller, which also sets its board id.

@@ -1,6 +1,7 @@
 #include "FakeDevice.h"
 #include "FakeEEPromData.h"
 #include "LogCapture.h"
+#include "SimUsbCamera.h"
 #include "TestSensor.h"
 #include "device/EEPromData.h"
 #include "sensors/SensorFactory.h"
@@ -351,6 +352,16 @@ TEST(QMDevice, ConstructionAndDestructionAreLogged)
     }
     EXPECT_TRUE(LogCapture::Contains(created)) << created;
     EXPECT_TRUE(LogCapture::Contains(deleted)) << deleted;
+}
+
+// The USB layer answers these without a transfer.
+TEST(DeviceInterface, UsbLayerKeepsTheTypeAcceptsAnyMediaTypeAndHasNoImageRequest)
+{
+    SimUsbCamera camera("\\\\?\\nowhere", 303);
+    EXPECT_EQ(camera.GetDeviceType(), 303u);
+    for (uint32_t code : {CAMERA_MEDIA_TYPE_BAYGR8, CAMERA_MEDIA_TYPE_MONO12, 0u, 0xFFFFFFFFu})
+        EXPECT_EQ(camera.SetMediaType(code), 0) << std::hex << code;
+    EXPECT_EQ(camera.RequestTransferImage(), CAMERA_STATUS_NOT_SUPPORTED);
 }
 
 } // namespace

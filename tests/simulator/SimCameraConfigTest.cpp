@@ -1,0 +1,62 @@
+// The text of QMCAMERA_SIMULATOR.
+#include "simulator/SimCameraConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SimulatorValue, APlainCountGivesThatManyReadyColourCameras)
+{
+    for (const auto& [text, count] : {std::pair{"1", 1u}, {" 4 ", 4u}, {"16", 16u}, {"0", 0u}}) {
+        std::vector<SimCameraConfig> cameras;
+        ASSERT_TRUE(ParseSimulatorValue(text, cameras)) << text;
+        ASSERT_EQ(cameras.size(), count) << text;
+        for (const auto& camera : cameras) {
+            EXPECT_EQ(camera.sensorId, 2u);
+            EXPECT_EQ(camera.modelCode, 0xAA000001u);
+            EXPECT_TRUE(camera.serialNumber.empty()); // made by the seam from the camera's number
+        }
+    }
+}
+
+TEST(SimulatorValue, KeysDescribeEachCamera)
+{
+    std::vector<SimCameraConfig> cameras;
+    ASSERT_TRUE(ParseSimulatorValue(
+        "sensor=10, type=300, memory=flash, sn=ABC123, name=Left eye, fpga=0x0102, firmware=0x2001;"
+        "model=0xAA220005,memory=gigeflash,desc=,driver=2.1.0.5,inuse=1;",
+        cameras));
+    ASSERT_EQ(cameras.size(), 3u);
+    EXPECT_EQ(cameras[0].sensorId, 10u);
+    EXPECT_EQ(cameras[0].modelCode, 0xAA040001u);
+    EXPECT_EQ(cameras[0].memory, SimMemoryKind::Flash);
+    EXPECT_EQ(cameras[0].serialNumber, "ABC123");
+    EXPECT_EQ(cameras[0].friendlyName, "Left eye");
+    EXPECT_EQ(cameras[0].fpgaVersion, 0x0102);
+    EXPECT_EQ(cameras[0].firmwareVersion, 0x2001);
+    EXPECT_TRUE(cameras[0].description.has_value());
+    EXPECT_FALSE(cameras[0].inUse);
+
+    EXPECT_EQ(cameras[1].modelCode, 0xAA220005u);
+    EXPECT_EQ(cameras[1].memory, SimMemoryKind::GigeFlash);
+    EXPECT_FALSE(cameras[1].description.has_value());
+    EXPECT_EQ(cameras[1].driverVersion, (uint64_t(2) << 48) | (uint64_t(1) << 32) | 5u);
+    EXPECT_TRUE(cameras[1].inUse);
+
+    EXPECT_EQ(cameras[2].sensorId, SimCameraConfig::kDefaultSensorId); // empty entry: all defaults
+}
+
+TEST(SimulatorValue, AnyUnreadablePartRejectsTheWholeValue)
+{
+    const char* bad[] = {"17",          "-1",          "sensor=0",        "sensor=19",
+                         "type=7",      "model=zz",    "memory=tape",     "sn=012345678901234567890123456789012",
+                         "colour=1",    "sensor",      "driver=1.2.3",    "inuse=2",
+                         "sensor=2;type=999", "fpga=0x10000"};
+    for (const char* text : bad) {
+        std::vector<SimCameraConfig> cameras;
+        EXPECT_FALSE(ParseSimulatorValue(text, cameras)) << text;
+        EXPECT_TRUE(cameras.empty()) << text;
+    }
+}
+
+} // namespace
