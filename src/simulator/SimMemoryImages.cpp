@@ -3,6 +3,7 @@
 #include "QMCamera.h"
 #include "device/EEPromDataLayout.h"
 #include "device/FlashDataRecords.h"
+#include "simulator/SimMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -224,6 +225,43 @@ MemoryImage BuildGigeFlashSplit(const SimIdentity& mainAtFirst, const SimIdentit
     PutMainRecord(flash, kFlashSet.mainRecord, mainAtFirst);
     PutNameRecord(flash, kGigeFlashSet.nameRecord, nameAtSecond);
     return flash;
+}
+
+SimIdentity IdentityFor(const SimCameraConfig& config)
+{
+    constexpr uint16_t kUsbDeviceKind = 0x0001;
+    const bool network = config.memory == SimMemoryKind::GigeFlash;
+    const bool flash = network || config.memory == SimMemoryKind::Flash;
+    SimIdentity id;
+    id.serial[0] = config.serialNumber;
+    id.friendlyName = config.friendlyName;
+    id.sensorId = config.sensorId;
+    id.deviceKind = network ? kBoardGigeFlash : kUsbDeviceKind;
+    SimPropertySpec spec;
+    spec.modelCode = config.modelCode;
+    spec.userDataBytes = flash ? kFlashUserDataBytes : kEepromUserDataBytes;
+    id.paramBlock = BuildPropertyConfig(spec);
+    return id;
+}
+
+MemoryImage BuildMemoryImage(SimMemoryKind kind, const SimIdentity& id)
+{
+    switch (kind) {
+    case SimMemoryKind::Eeprom0: return BuildEepromLayout0(id);
+    case SimMemoryKind::Eeprom1: return BuildEepromLayout1(id);
+    case SimMemoryKind::Flash: return BuildFlash(id);
+    case SimMemoryKind::GigeFlash: return BuildGigeFlash(id, id);
+    }
+    return {};
+}
+
+void FillSimMemories(const SimCameraConfig& config, CSimMemory& eeprom, CSimMemory& flash)
+{
+    const bool isFlash = config.memory == SimMemoryKind::Flash || config.memory == SimMemoryKind::GigeFlash;
+    CSimMemory& target = isFlash ? flash : eeprom;
+    MemoryImage image = BuildMemoryImage(config.memory, IdentityFor(config));
+    image.resize(target.Size(), kErased);
+    target.Bytes() = std::move(image);
 }
 
 } // namespace qmc::sim

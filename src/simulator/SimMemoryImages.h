@@ -4,9 +4,13 @@
 // and the parameter block they carry. Every image is a plain byte vector of
 // the part's full size, ready to be loaded into a simulated camera.
 
+#include "simulator/SimCameraConfig.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class CSimMemory;
 
 namespace qmc::sim {
 
@@ -65,5 +69,12 @@ MemoryImage BuildFlash(const SimIdentity& id); // records at 0x10000 / 0x11000
 MemoryImage BuildGigeFlash(const SimIdentity& first, const SimIdentity& second);
 // Only the main record at 0x10000 and only the name record at 0x59000.
 MemoryImage BuildGigeFlashSplit(const SimIdentity& mainAtFirst, const SimIdentity& nameAtSecond);
+
+// The persistent data of a simulated camera as its configuration describes
+// it (serial number, friendly name, sensor, model code, memory kind).
+SimIdentity IdentityFor(const SimCameraConfig& config);
+MemoryImage BuildMemoryImage(SimMemoryKind kind, const SimIdentity& id);
+// Loads the image into the memory the kind uses; the other stays erased.
+void FillSimMemories(const SimCameraConfig& config, CSimMemory& eeprom, CSimMemory& flash);
 
 } // namespace qmc::sim

@@ -357,4 +357,34 @@ TEST(GetCapability, MissingPartsAreFailuresNotAnUnfilledSuccess)
     EXPECT_EQ(owned.cap.triggerModes, nullptr);
 }
 
+
+// The device operation itself, as the base class answers it.
+class BaseCapabilityDevice : public EEPromTestDevice {
+public:
+    int GetCapability(CameraCapability* cap, CameraDeviceInfo* info, DevicePropertyConfig* config, char fw[32]) override
+    {
+        return CQMDevice::GetCapability(cap, info, config, fw);
+    }
+};
+
+TEST(GetCapability, DeviceOperationUsesItsPersistentDataAndSensorFactory)
+{
+    BaseCapabilityDevice device;
+    OwnedCapability owned;
+    DevicePropertyConfig config = {};
+    CameraDeviceInfo info = {};
+    char fw[32] = {};
+    EXPECT_EQ(device.GetCapability(&owned.cap, &info, &config, fw), CAMERA_STATUS_FAILED); // never opened
+    qmc::sim::SimIdentity id;
+    id.sensorId = 8;
+    device.eeprom = qmc::sim::BuildEepromLayout1(id);
+    device.AttachPersistentData(CreateEEPromData(&device));
+    device.SetPropertyConfig(Block());
+    EXPECT_EQ(device.GetCapability(&owned.cap, &info, &config, fw), CAMERA_STATUS_NO_SENSOR);
+    device.UseFactory(kSensors);
+    ASSERT_EQ(device.GetCapability(&owned.cap, &info, &config, fw), 0);
+    EXPECT_EQ(owned.cap.resolutionCount, 9u);
+    EXPECT_EQ(config.sensorCapWords[2], 3664u);
+}
+
 } // namespace
