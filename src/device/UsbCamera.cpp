@@ -637,42 +637,52 @@ static int WritePair(CUsbCamera& camera, uint16_t highReg, uint16_t lowReg, uint
     return camera.WriteFpgaReg(highReg, High(value)) | camera.WriteFpgaReg(lowReg, Low(value));
 }
 
+// Where an output's strobe delay (PWM period) or pulse width (PWM high
+// time) goes on each map.
+struct OutputTimingRegisters {
+    uint16_t mapBLow;     // output 0's low 16 bits on map B
+    bool mapBHighByte;    // bits 16-23 in the high (else low) byte of register 7
+    uint16_t out0High, out0Low, out1High, out1Low;
+};
+constexpr OutputTimingRegisters kDelayRegisters = {kBOut0Delay, true, kAOut0DelayHigh, kAOut0DelayLow,
+                                                   kAOut1DelayHigh, kAOut1DelayLow};
+constexpr OutputTimingRegisters kWidthRegisters = {kBOut0Width, false, kAOut0WidthHigh, kAOut0WidthLow,
+                                                   kAOut1WidthHigh, kAOut1WidthLow};
+
+// Map A: the output's register pair; -4 for outputs other than 0 and 1.
+static int WriteOutputPair(CUsbCamera& camera, const OutputTimingRegisters& regs, uint32_t output,
+                           uint32_t value)
+{
+    if (output == 0)
+        return WritePair(camera, regs.out0High, regs.out0Low, value);
+    if (output == 1)
+        return WritePair(camera, regs.out1High, regs.out1Low, value);
+    return CAMERA_STATUS_NOT_SUPPORTED;
+}
+
+static int SetOutputTiming(CUsbCamera& camera, uint32_t deviceType, const OutputTimingRegisters& regs,
+                           uint32_t output, uint32_t value)
+{
+    if (!UsesRegisterMapB(deviceType))
+        return WriteOutputPair(camera, regs, output, value);
+    if (value > kMaxMapBTime)
+        return CAMERA_STATUS_OUT_OF_RANGE;
+    if (output != 0)
+        return CAMERA_STATUS_NOT_SUPPORTED;
+    const int result = WriteMapBTimingByte(camera, regs.mapBHighByte, Bits16To23(value));
+    if (result != CAMERA_STATUS_SUCCESS)
+        return result;
+    return camera.WriteFpgaReg(regs.mapBLow, Low(value));
+}
+
 int CUsbCamera::SetStrobeDelayTime(uint32_t output, uint32_t delay)
 {
-    if (UsesRegisterMapB(m_DeviceType)) {
-        if (delay > kMaxMapBTime)
-            return CAMERA_STATUS_OUT_OF_RANGE;
-        if (output != 0)
-            return CAMERA_STATUS_NOT_SUPPORTED;
-        const int result = WriteMapBTimingByte(*this, true, Bits16To23(delay));
-        if (result != CAMERA_STATUS_SUCCESS)
-            return result;
-        return WriteFpgaReg(kBOut0Delay, Low(delay));
-    }
-    if (output == 0)
-        return WritePair(*this, kAOut0DelayHigh, kAOut0DelayLow, delay);
-    if (output == 1)
-        return WritePair(*this, kAOut1DelayHigh, kAOut1DelayLow, delay);
-    return CAMERA_STATUS_NOT_SUPPORTED;
+    return SetOutputTiming(*this, m_DeviceType, kDelayRegisters, output, delay);
 }
 
 int CUsbCamera::SetStrobePulseWidth(uint32_t output, uint32_t width)
 {
-    if (UsesRegisterMapB(m_DeviceType)) {
-        if (width > kMaxMapBTime)
-            return CAMERA_STATUS_OUT_OF_RANGE;
-        if (output != 0)
-            return CAMERA_STATUS_NOT_SUPPORTED;
-        const int result = WriteMapBTimingByte(*this, false, Bits16To23(width));
-        if (result != CAMERA_STATUS_SUCCESS)
-            return result;
-        return WriteFpgaReg(kBOut0Width, Low(width));
-    }
-    if (output == 0)
-        return WritePair(*this, kAOut0WidthHigh, kAOut0WidthLow, width);
-    if (output == 1)
-        return WritePair(*this, kAOut1WidthHigh, kAOut1WidthLow, width);
-    return CAMERA_STATUS_NOT_SUPPORTED;
+    return SetOutputTiming(*this, m_DeviceType, kWidthRegisters, output, width);
 }
 
 int CUsbCamera::SetOutputIOPWM(uint32_t output, uint32_t period, uint32_t highTime)
@@ -687,13 +697,10 @@ int CUsbCamera::SetOutputIOPWM(uint32_t output, uint32_t period, uint32_t highTi
                                static_cast<uint16_t>((Bits16To23(period) << 8) | Bits16To23(highTime)));
         return result;
     }
-    if (output == 0)
-        return WritePair(*this, kAOut0DelayHigh, kAOut0DelayLow, period) |
-               WritePair(*this, kAOut0WidthHigh, kAOut0WidthLow, highTime);
-    if (output == 1)
-        return WritePair(*this, kAOut1DelayHigh, kAOut1DelayLow, period) |
-               WritePair(*this, kAOut1WidthHigh, kAOut1WidthLow, highTime);
-    return CAMERA_STATUS_NOT_SUPPORTED;
+    if (!IsOutput0Or1(output))
+        return CAMERA_STATUS_NOT_SUPPORTED;
+    return WriteOutputPair(*this, kDelayRegisters, output, period) |
+           WriteOutputPair(*this, kWidthRegisters, output, highTime);
 }
 
 // ---- Guide port ----

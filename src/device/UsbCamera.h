@@ -27,17 +27,17 @@ public:
     int SetGpio(uint8_t pin, uint8_t level) override;
     int GetGpio(uint8_t pin, uint8_t* level) override;
 
-    // FPGA configuration and PLL set-up come with the FPGA images; pure until then.
-    int BeginFpgaConfig() override = 0;
-    int EndFpgaConfig() override = 0;
-    int SendFpgaData(const uint8_t* data, uint32_t length) override = 0;
-    int LoadFpga() override = 0;
+    // FPGA configuration (FpgaConfig.cpp) and PLL set-up (PllClocks.cpp).
+    int BeginFpgaConfig() override;
+    int EndFpgaConfig() override;
+    int SendFpgaData(const uint8_t* data, uint32_t length) override;
+    int LoadFpga() override;
 
     uint32_t GetDeviceType() override { return m_DeviceType; }
     int GetFpgaVersion(uint16_t* version) override;
 
     int SetPllClocks(uint32_t m, uint32_t n, uint32_t c0, uint32_t c1, uint32_t c2,
-                     uint32_t c3, uint32_t c4, uint32_t c5) override = 0;
+                     uint32_t c3, uint32_t c4, uint32_t c5) override;
     int SetStreamGate(bool open) override;
     int SetCaptureControl(uint16_t word) override;
     int SetCaptureWindow(uint16_t x, uint16_t y, uint16_t width, uint16_t height,

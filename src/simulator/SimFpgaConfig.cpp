@@ -1,0 +1,298 @@
+#include "simulator/SimFpgaConfig.h"
+
+#include "device/FpgaImages.h"
+#include "device/FpgaTypes.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace qmc::sim {
+
+namespace {
+constexpr std::uint8_t kSetGpio = 0xE0;
+constexpr std::uint8_t kGetGpio = 0xE1;
+constexpr std::uint8_t kSetGpioDirection = 0xE2;
+constexpr std::uint8_t kConfigData = 0xE4;
+constexpr std::uint8_t kWriteFpgaReg = 0xD6;
+constexpr std::uint8_t kReadFpgaReg = 0xD7;
+
+constexpr std::uint8_t kRegisterStatusOk = 8;
+constexpr std::uint8_t kBlankStatus = 0;       // what a blank FPGA leaves in the status byte
+constexpr std::uint16_t kBlankValue = 0xFFFF;
+
+constexpr std::uint16_t kDrpStrobe = 6;        // 1 read, 2 write
+constexpr std::uint16_t kDrpAddressAndReset = 7;
+constexpr std::uint16_t kDrpWriteData = 8;
+constexpr std::uint16_t kDrpReadData = 9;
+constexpr std::uint16_t kVersionRegister = 129;
+constexpr std::uint16_t kPllStatus = 131;
+constexpr std::uint16_t kStrobeRead = 1;
+constexpr std::uint16_t kStrobeWrite = 2;
+constexpr std::uint16_t kPllResetBit = 1;
+
+constexpr std::size_t kMaxImageBytes = 1u << 20;
+
+std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t offset)
+{
+    return b[offset] | b[offset + 1] << 8 | b[offset + 2] << 16 | std::uint32_t(b[offset + 3]) << 24;
+}
+
+int Answer(void* readBuffer, std::uint16_t readLength, std::uint8_t status)
+{
+    if (readLength < 1 || !readBuffer)
+        return -13;
+    static_cast<std::uint8_t*>(readBuffer)[0] = status;
+    return 0;
+}
+
+int AnswerRegister(void* readBuffer, std::uint16_t readLength, std::uint16_t value, std::uint8_t status)
+{
+    if (readLength < 3 || !readBuffer)
+        return -13;
+    auto* out = static_cast<std::uint8_t*>(readBuffer);
+    out[0] = static_cast<std::uint8_t>(value);
+    out[1] = static_cast<std::uint8_t>(value >> 8);
+    out[2] = status;
+    return 0;
+}
+
+bool HeaderValid(const std::vector<std::uint8_t>& image)
+{
+    for (std::size_t i = 0; i < standin::kPreambleFfBytes; ++i)
+        if (image[i] != 0xFF)
+            return false;
+    if (std::memcmp(&image[standin::kSyncOffset], standin::kSyncWord, sizeof(standin::kSyncWord)) != 0)
+        return false;
+    if (std::memcmp(&image[standin::kTagOffset], standin::kTagPrefix, sizeof(standin::kTagPrefix) - 1) != 0)
+        return false;
+    const std::uint32_t length = U32At(image, standin::kLengthOffset);
+    return length >= standin::kHeaderBytes + standin::kCrcBytes && length <= kMaxImageBytes;
+}
+} // namespace
+
+CSimFpgaConfig::CSimFpgaConfig(const SimFpgaOptions& options)
+{
+    PowerOn(options);
+}
+
+void CSimFpgaConfig::PowerOn(const SimFpgaOptions& options)
+{
+    *this = CSimFpgaConfig();
+    m_Options = options;
+    const FpgaPins pins = FpgaPinsFor(options.deviceType);
+    m_ProgPin = pins.prog;
+    m_DonePin = pins.done;
+    m_InitPin = pins.init;
+    if (IsMapB()) {
+        BootFromFlash();
+    } else if (options.powerOn == SimFpgaPowerOn::Configured) {
+        m_Configured = true;
+        m_Version = options.version.value_or(ExpectedFpgaVersion(options.deviceType).value_or(0));
+    } else {
+        m_InitHigh = false;
+    }
+}
+
+bool CSimFpgaConfig::IsMapB() const
+{
+    return IsFpgaVersionCheckedOnly(m_Options.deviceType);
+}
+
+bool CSimFpgaConfig::IsConfigPin(std::uint8_t pin) const
+{
+    return !IsMapB() && (pin == m_ProgPin || pin == m_DonePin || pin == m_InitPin);
+}
+
+std::uint16_t CSimFpgaConfig::DrpRegister(std::uint8_t address) const
+{
+    auto it = m_Drp.find(address);
+    return it == m_Drp.end() ? m_Options.drpInitialValue : it->second;
+}
+
+std::optional<int> CSimFpgaConfig::HandleRequest(std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                                                 std::uint16_t readLength, void* readBuffer,
+                                                 std::uint16_t writeLength, const void* writeData)
+{
+    if (m_Options.deviceType == 0)
+        return std::nullopt; // no FPGA behind the controller
+    const auto pin = static_cast<std::uint8_t>(value);
+    const auto high = static_cast<std::uint8_t>(value >> 8);
+    switch (request) {
+    case kSetGpio: return OnSetGpio(pin, high, readBuffer, readLength);
+    case kSetGpioDirection: return OnSetDirection(pin, high, readBuffer, readLength);
+    case kGetGpio: return OnGetGpio(pin, readBuffer, readLength);
+    case kConfigData:
+        if (!IsMapB())
+            OnData(writeData, writeLength);
+        return std::nullopt; // the controller answers the download requests
+    case kWriteFpgaReg: return OnRegisterWrite(index, value, readBuffer, readLength);
+    case kReadFpgaReg: return OnRegisterRead(index, readBuffer, readLength);
+    default: return std::nullopt;
+    }
+}
+
+// Pin writes are only watched: the controller keeps the pins.
+std::optional<int> CSimFpgaConfig::OnSetGpio(std::uint8_t pin, std::uint8_t level, void*, std::uint16_t)
+{
+    if (IsMapB()) {
+        if (pin == kFpgaReloadPin && level == 0 && !m_ReloadLow) {
+            m_ReloadLow = true;
+            Blank();
+        } else if (pin == kFpgaReloadPin && level != 0 && m_ReloadLow) {
+            m_ReloadLow = false;
+            BootFromFlash();
+        }
+        return std::nullopt;
+    }
+    if (pin == m_ProgPin) {
+        if (level == 0 && !m_ProgLow) {
+            m_ProgLow = true;
+            ++m_ProgPulses;
+            Blank();
+        } else if (level != 0 && m_ProgLow) {
+            ReleaseProg();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> CSimFpgaConfig::OnSetDirection(std::uint8_t pin, std::uint8_t direction, void*, std::uint16_t)
+{
+    // As an input PROG is pulled up: releasing it ends the pulse too.
+    if (!IsMapB() && pin == m_ProgPin && direction == kGpioInput && m_ProgLow)
+        ReleaseProg();
+    return std::nullopt;
+}
+
+std::optional<int> CSimFpgaConfig::OnGetGpio(std::uint8_t pin, void* readBuffer, std::uint16_t readLength)
+{
+    if (!IsConfigPin(pin) || pin == m_ProgPin)
+        return std::nullopt;
+    if (pin == m_DonePin)
+        return Answer(readBuffer, readLength, m_Configured ? 1 : 0);
+    if (m_InitPending && m_Options.initRisePolls != SimFpgaOptions::kNever) {
+        if (m_InitPollsLeft == 0) {
+            m_InitPending = false;
+            m_InitHigh = true;
+            m_Receiving = true;
+        } else {
+            --m_InitPollsLeft;
+        }
+    }
+    return Answer(readBuffer, readLength, m_InitHigh ? 1 : 0);
+}
+
+void CSimFpgaConfig::OnData(const void* data, std::uint16_t length)
+{
+    if (!m_Receiving || !data)
+        return; // a configured or erroring FPGA ignores the data
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    m_Download.insert(m_Download.end(), bytes, bytes + length);
+    CheckDownload();
+}
+
+void CSimFpgaConfig::CheckDownload()
+{
+    if (m_Download.size() < standin::kHeaderBytes)
+        return;
+    auto fail = [this] {
+        m_Receiving = false;
+        m_InitHigh = false; // INIT low: the FPGA refused the data
+        m_Download.clear();
+    };
+    if (!HeaderValid(m_Download))
+        return fail();
+    const std::uint32_t length = U32At(m_Download, standin::kLengthOffset);
+    if (m_Download.size() < length)
+        return;
+    const std::size_t crcAt = length - standin::kCrcBytes;
+    if (U32At(m_Download, crcAt) != crc32(0, m_Download.data(), static_cast<uInt>(crcAt)))
+        return fail();
+    m_Configured = true;
+    m_Receiving = false;
+    m_Version = static_cast<std::uint16_t>(U32At(m_Download, standin::kVersionOffset));
+    m_LoadedSlot = U32At(m_Download, standin::kSlotOffset);
+    ++m_CompletedDownloads;
+    m_Download.clear();
+}
+
+std::optional<int> CSimFpgaConfig::OnRegisterWrite(std::uint16_t reg, std::uint16_t value, void* readBuffer,
+                                                   std::uint16_t readLength)
+{
+    if (!m_Configured)
+        return Answer(readBuffer, readLength, kBlankStatus);
+    if (IsMapB())
+        return std::nullopt;
+    const std::uint8_t address = static_cast<std::uint8_t>(m_PortAddressWord >> 1);
+    switch (reg) {
+    case kDrpStrobe:
+        if (value == kStrobeRead)
+            m_PortRead = DrpRegister(address);
+        else if (value == kStrobeWrite && !m_Options.drpWritesLost)
+            m_Drp[address] = m_PortData;
+        break;
+    case kDrpAddressAndReset:
+        m_PortAddressWord = value;
+        if (value & kPllResetBit) {
+            m_PllInReset = true;
+            m_PllLocked = false;
+        } else if (m_PllInReset) {
+            m_PllInReset = false;
+            m_LockPollsLeft = m_Options.pllLockPolls;
+        }
+        break;
+    case kDrpWriteData: m_PortData = value; break;
+    default: break;
+    }
+    return std::nullopt; // the register file keeps the value as well (register 7 is also the stream gate)
+}
+
+std::optional<int> CSimFpgaConfig::OnRegisterRead(std::uint16_t reg, void* readBuffer, std::uint16_t readLength)
+{
+    if (!m_Configured)
+        return AnswerRegister(readBuffer, readLength, kBlankValue, kBlankStatus);
+    if (reg == kVersionRegister)
+        return AnswerRegister(readBuffer, readLength, m_Version, kRegisterStatusOk);
+    if (IsMapB())
+        return std::nullopt;
+    if (reg == kDrpReadData)
+        return AnswerRegister(readBuffer, readLength, m_PortRead, kRegisterStatusOk);
+    if (reg == kPllStatus) {
+        if (!m_PllLocked && !m_PllInReset && !m_Options.pllNeverLocks) {
+            if (m_LockPollsLeft == 0)
+                m_PllLocked = true;
+            else
+                --m_LockPollsLeft;
+        }
+        return AnswerRegister(readBuffer, readLength, m_PllLocked ? 1 : 0, kRegisterStatusOk);
+    }
+    return std::nullopt;
+}
+
+void CSimFpgaConfig::Blank()
+{
+    m_Configured = false;
+    m_InitHigh = false;
+    m_InitPending = false;
+    m_Receiving = false;
+    m_Download.clear();
+}
+
+void CSimFpgaConfig::ReleaseProg()
+{
+    m_ProgLow = false;
+    m_InitPending = true;
+    m_InitPollsLeft = m_Options.initRisePolls;
+}
+
+void CSimFpgaConfig::BootFromFlash()
+{
+    if (!m_Options.flashVersion)
+        return; // the flash image does not start: the FPGA stays blank
+    m_Configured = true;
+    m_Version = *m_Options.flashVersion;
+    ++m_FlashBoots;
+}
+
+} // namespace qmc::sim
