@@ -6,6 +6,7 @@
 #include "device/QMDevice.h"
 #include "device/QMDeviceMgr.h"
 #include "platform/Win32DriverSeam.h"
+#include "simulator/SimHotPlug.h"
 
 #include <gtest/gtest.h>
 
@@ -193,4 +194,23 @@ TEST_F(DeviceMgr, UnloadByFreeLibraryEndsTheWorkersAndFreesTheManager)
     CQMDeviceMgr::ReleaseAtUnload(std::move(mgr), false);
     EXPECT_EQ(sim->OpenHandleCount(), 0u);
     EXPECT_EQ(CIOPoolMgr::Process(), nullptr);
+}
+
+TEST_F(DeviceMgr, LostCameraIsOfferedAgainAfterAReplugAndASilentOneIsDropped)
+{
+    const auto camera = AddFilledCamera(*sim);
+    const auto silent = AddFilledCamera(*sim);
+    const std::string sn = camera->Config().serialNumber;
+    CQMDeviceMgr mgr;
+    RecordingCamera waiting;
+    mgr.KLive_RegisterDev(&waiting);
+    EXPECT_TRUE(waiting.Offers({sn, silent->Config().serialNumber}));
+
+    CSimHotPlug plug(*sim);
+    plug.FailAliveCheck(silent); // opened already, stops answering
+    plug.Unplug(camera);
+    EXPECT_TRUE(waiting.Offers({}));
+    plug.Replug(camera, false);
+    EXPECT_TRUE(waiting.Offers({sn}));
+    mgr.KLive_UnregisterDev(&waiting);
 }

@@ -4,7 +4,9 @@
 #include "EnumerationFixture.h"
 #include "device/QMDevice.h"
 #include "device/UsbCameraFactory.h"
+#include "platform/DriverInterface.h"
 #include "platform/Win32DriverSeam.h"
+#include "simulator/SimHotPlug.h"
 
 #include <gtest/gtest.h>
 
@@ -127,4 +129,66 @@ TEST_F(Enumeration, UnpluggedCameraIsNotListed)
     std::vector<std::shared_ptr<CQMDevice>> devices;
     factory.EnumerateAll(devices);
     EXPECT_EQ(devices.size(), 1u);
+}
+
+TEST_F(Enumeration, UnplugKillsTheOldHandlesAndFailsThePendingReads)
+{
+    const auto camera = AddFilledCamera(*sim);
+    std::vector<std::shared_ptr<CQMDevice>> devices;
+    factory.EnumerateAll(devices);
+    ASSERT_EQ(devices.size(), 1u);
+    ASSERT_TRUE(devices[0]->IsConnected());
+
+    const auto seam = CDriverSeam::Get();
+    const std::string pipe = camera->Path() + kStreamPipeSuffix;
+    HANDLE stream = seam->CreateFileA(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING,
+                                      FILE_FLAG_OVERLAPPED);
+    ASSERT_NE(stream, INVALID_HANDLE_VALUE);
+    OVERLAPPED read{};
+    read.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    uint8_t buffer[64];
+    EXPECT_FALSE(seam->ReadFile(stream, buffer, sizeof(buffer), nullptr, &read));
+    ASSERT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+
+    CSimHotPlug(*sim).Unplug(camera);
+    EXPECT_EQ(WaitForSingleObject(read.hEvent, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(read.Internal, CSimStream::kStatusDeviceNotConnected);
+    EXPECT_FALSE(devices[0]->IsConnected());
+    std::vector<std::shared_ptr<CQMDevice>> after;
+    factory.EnumerateAll(after);
+    EXPECT_TRUE(after.empty());
+    seam->CloseHandle(stream);
+    CloseHandle(read.hEvent);
+}
+
+TEST_F(Enumeration, ReplugBringsANewInstanceWithTheSameMemoryAndResetRegisters)
+{
+    for (const bool samePath : {true, false}) {
+        SCOPED_TRACE(samePath ? "same path" : "new path");
+        SimulatorScope scope;
+        const auto camera = AddFilledCamera(*scope);
+        std::vector<std::shared_ptr<CQMDevice>> before;
+        factory.EnumerateAll(before);
+        ASSERT_EQ(before.size(), 1u);
+        ASSERT_EQ(before[0]->StartTransfer(), 0);
+        camera->WithController([](CSimController& c) {
+            c.Fpga().Write(CSimFpga::kGuidePort, 5);
+            return 0;
+        });
+
+        const auto fresh = CSimHotPlug(*scope).Replug(camera, samePath);
+        EXPECT_EQ(fresh->Path() == camera->Path(), samePath);
+        std::vector<std::shared_ptr<CQMDevice>> after;
+        factory.EnumerateAll(after);
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_TRUE(after[0]->IsSamePath(fresh->Path().c_str()));
+        EXPECT_TRUE(after[0]->IsSameSN(camera->Config().serialNumber.c_str()));
+        EXPECT_FALSE(before[0]->IsConnected()); // old handles stay dead
+        EXPECT_TRUE(after[0]->IsConnected());
+        fresh->WithController([](CSimController& c) {
+            EXPECT_FALSE(c.Transferring());
+            EXPECT_EQ(c.Fpga().Register(CSimFpga::kGuidePort), 0);
+            return 0;
+        });
+    }
 }
