@@ -250,6 +250,36 @@ TEST_F(StreamFixture, PacedSourceMakesFramesByItself)
     EXPECT_GE(stream->Stats().produced, 3u);
 }
 
+TEST_F(StreamFixture, TriggerModeMakesOneFramePerSoftTrigger)
+{
+    MakeFlow();
+    control->FpgaSoftTrigger(); // before trigger mode: not served
+    stream->SetTriggerMode(true);
+    EXPECT_EQ(stream->Step(5), 0u);
+    control->FpgaSoftTrigger();
+    control->FpgaSoftTrigger();
+    EXPECT_EQ(stream->Step(5), 2u);
+    EXPECT_EQ(stream->Step(5), 0u);
+    stream->SetTriggerMode(false);
+    EXPECT_EQ(stream->Step(1), 1u);
+}
+
+TEST_F(StreamFixture, UnplugFailsPendingAndNewReads)
+{
+    MakeFlow();
+    std::vector<uint8_t> buffer;
+    OVERLAPPED o{};
+    ASSERT_TRUE(Read(buffer, o));
+    camera->Unplug();
+    stream->Step(1);
+    const Packet p = Dequeue();
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.overlapped, &o);
+    EXPECT_EQ(o.Internal, CSimStream::kStatusDeviceNotConnected);
+    EXPECT_FALSE(Read(buffer, o));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
+}
+
 TEST(SimFramePattern, TwelveBitPixelsFillSixteenBitsLittleEndian)
 {
     CSimFramePattern pattern;
