@@ -107,7 +107,11 @@ void CSimStream::PaceLoop()
             continue;
         }
         m_Wake.wait_for(lock, std::chrono::microseconds(m_nIntervalUs));
-        if (!m_bPacerStop && m_nIntervalUs != 0 && FlowingLocked())
+        if (m_bPacerStop || m_nIntervalUs == 0)
+            continue;
+        if (m_bTriggerMode)
+            MakeTriggeredFrames(UINT32_MAX);
+        else if (FlowingLocked())
             MakeFrame();
     }
 }
@@ -321,8 +325,35 @@ uint32_t CSimStream::ImageBytes()
 uint32_t CSimStream::Step(uint32_t frames)
 {
     std::lock_guard lock(m_Lock);
+    if (m_bTriggerMode)
+        return MakeTriggeredFrames(frames);
     uint32_t made = 0;
     for (; made < frames && FlowingLocked(); ++made)
+        MakeFrame();
+    return made;
+}
+
+uint32_t CSimStream::SoftTriggers()
+{
+    return m_pCamera->WithController([](CSimController& controller) { return controller.Fpga().SoftTriggers(); });
+}
+
+void CSimStream::SetTriggerMode(bool on)
+{
+    std::lock_guard lock(m_Lock);
+    m_bTriggerMode = on;
+    m_nTriggersSeen = SoftTriggers();
+}
+
+uint32_t CSimStream::MakeTriggeredFrames(uint32_t limit)
+{
+    const uint32_t triggers = SoftTriggers();
+    if (!FlowingLocked()) {
+        m_nTriggersSeen = triggers;
+        return 0;
+    }
+    uint32_t made = 0;
+    for (; made < limit && m_nTriggersSeen != triggers; ++made, ++m_nTriggersSeen)
         MakeFrame();
     return made;
 }

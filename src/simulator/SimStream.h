@@ -61,7 +61,11 @@ public:
     // The test side. An interval of 0 leaves the stream to Step.
     void SetFrameInterval(uint32_t microseconds);
     // Makes up to frames frames now while the stream flows; the number made.
+    // In trigger mode only frames for FPGA soft triggers not yet served.
     uint32_t Step(uint32_t frames = 1);
+    // One frame per soft trigger instead of one per step or interval;
+    // triggers given while the stream does not flow are lost.
+    void SetTriggerMode(bool on);
     void SetPattern(SimPatternKind kind, uint32_t width = CSimFramePattern::kDefaultWidth);
     void InjectFault(SimStreamFault fault, int times = 1);
     SimStreamStats Stats() const;
@@ -80,6 +84,8 @@ private:
     bool FlowingLocked();
     bool TakeFault(SimStreamFault fault); // m_Lock held
     void MakeFrame();                     // m_Lock held
+    uint32_t MakeTriggeredFrames(uint32_t limit); // m_Lock held
+    uint32_t SoftTriggers();
     void Complete(const PendingRead& read, ULONG_PTR status, DWORD bytes); // m_Lock held
     void FailAllLocked(ULONG_PTR status);
     uint32_t ImageBytes();               // m_Lock held
@@ -104,6 +110,8 @@ private:
     uint32_t m_PatternWidth = CSimFramePattern::kDefaultWidth;
     CSimFramePattern m_Pattern;
     uint32_t m_nIntervalUs = 0;
+    bool m_bTriggerMode = false;
+    uint32_t m_nTriggersSeen = 0;
     bool m_bPacerStop = false;
     std::thread m_Pacer;
 };
