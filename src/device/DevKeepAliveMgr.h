@@ -9,7 +9,7 @@
 // register and unregister without holding a camera's lock; in return,
 // KLive_UnregisterDev from another thread returns only after a running pass
 // has finished calling back, so the object may be destroyed afterwards.
-#include "device/DevKeepAliveObj.h"
+#include "control/DevKeepAliveObj.h"
 
 #include <windows.h>
 

@@ -28,8 +28,13 @@ bool CQMDeviceMgr::EndWorkers(bool bounded)
         if (keepAliveEnded)
             m_Candidates.clear();
     }
-    const bool poolEnded = CIOPoolMgr::Stop(bounded ? kUnloadPoolWaitMs : INFINITE) == CAMERA_STATUS_SUCCESS;
-    return keepAliveEnded && poolEnded;
+    // Inside the unload notification this wait always runs out, as no thread
+    // can exit there; it only gives the workers time to take their stop
+    // packets. A worker that is still waiting afterwards wakes on the closed
+    // port and ends without touching the pool, so only the keep-alive worker
+    // decides whether the manager may be freed.
+    CIOPoolMgr::Stop(bounded ? kUnloadPoolWaitMs : INFINITE);
+    return keepAliveEnded;
 }
 
 void CQMDeviceMgr::ReleaseAtUnload(std::unique_ptr<CQMDeviceMgr> manager, bool processExiting)

@@ -9,9 +9,11 @@
 // there. ReleaseAtUnload does nothing at process exit (the other threads are
 // gone already and the memory goes with the process); on FreeLibrary it
 // tells the workers to stop, waits a bounded time for each to leave its loop
-// (not to exit), and frees the manager only when every worker has left; a
-// worker that did not is let go with the manager's memory, never with
-// memory freed under it.
+// (not to exit), and frees the manager only when the keep-alive worker has
+// left; one that did not is let go with the manager's memory, never with
+// memory freed under it. The unload notification must call it with its
+// reserved argument (atexit cannot tell process exit from FreeLibrary).
+#include "control/IDeviceProvider.h"
 #include "device/DevKeepAliveMgr.h"
 #include "device/IOPoolMgr.h"
 #include "device/UsbCameraFactory.h"
@@ -26,7 +28,7 @@ class CQMDevice;
 struct CameraDeviceInfo;
 struct GigeNetInfo;
 
-class CQMDeviceMgr : public CDevKeepAliveMgr, public CIOPoolMgr {
+class CQMDeviceMgr : public CDevKeepAliveMgr, public CIOPoolMgr, public IDeviceProvider {
 public:
     // How long an unload waits for the keep-alive worker (one interval and a
     // pass) and for the completion workers to take their stop packets.
@@ -43,7 +45,9 @@ public:
     int RefreshDeviceList();
     int RefreshFromOpenedDevList(uint32_t, uint32_t, uint32_t, uint32_t);
     // -6 for an index outside the list, -18 for a device another client uses.
-    int GetDevice(uint32_t index, std::shared_ptr<CQMDevice>& out);
+    int GetDevice(uint32_t index, std::shared_ptr<CQMDevice>& out) override;
+    int KLive_RegisterDev(CDevKeepAliveObj* obj) override { return CDevKeepAliveMgr::KLive_RegisterDev(obj); }
+    int KLive_UnregisterDev(CDevKeepAliveObj* obj) override { return CDevKeepAliveMgr::KLive_UnregisterDev(obj); }
     int GetDeviceInfo(uint32_t index, CameraDeviceInfo* info, uint32_t);
     bool IsDeviceInUse(uint32_t index);
     // -6 for a bad index; -4 on every USB device.
@@ -58,7 +62,7 @@ public:
 private:
     // The device of the index under the lock, or null.
     std::shared_ptr<CQMDevice> DeviceAt(uint32_t index);
-    // Every worker told to stop; true when all of them left within the bounds.
+    // Every worker told to stop; true when the keep-alive worker left in time.
     bool EndWorkers(bool bounded);
 
     std::vector<std::shared_ptr<CQMDevice>> m_DeviceList;

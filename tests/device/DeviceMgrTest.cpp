@@ -156,7 +156,8 @@ TEST_F(DeviceMgr, KeepAliveOffersPresentIdleDevicesOnly)
     const auto heldCamera = AddFilledCamera(*sim, held);
     CQMDeviceMgr mgr;
     RecordingCamera camera;
-    ASSERT_EQ(mgr.KLive_RegisterDev(&camera), 0);
+    IDeviceProvider& provider = mgr; // as the cameras see it
+    ASSERT_EQ(provider.KLive_RegisterDev(&camera), 0);
     EXPECT_TRUE(camera.Offers({first}));
 
     // The other client lets go, a new camera appears, the first is pulled.
@@ -168,7 +169,7 @@ TEST_F(DeviceMgr, KeepAliveOffersPresentIdleDevicesOnly)
 
     for (uint32_t ms : clock->Sleeps())
         EXPECT_EQ(ms, CDevKeepAliveMgr::kIntervalMs);
-    EXPECT_EQ(mgr.KLive_UnregisterDev(&camera), 0);
+    EXPECT_EQ(provider.KLive_UnregisterDev(&camera), 0);
 }
 
 TEST_F(DeviceMgr, DestroyingTheManagerDuringPassesEndsTheWorkerFirst)
@@ -213,4 +214,51 @@ TEST_F(DeviceMgr, LostCameraIsOfferedAgainAfterAReplugAndASilentOneIsDropped)
     plug.Replug(camera, false);
     EXPECT_TRUE(waiting.Offers({sn}));
     mgr.KLive_UnregisterDev(&waiting);
+}
+
+namespace {
+
+// Holds the loader lock as the module's unload notification does, so that
+// no thread can exit while it is held.
+class LoaderLockHeld {
+public:
+    LoaderLockHeld()
+    {
+        const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+        m_Lock = reinterpret_cast<LockFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "LdrLockLoaderLock")));
+        m_Unlock = reinterpret_cast<UnlockFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "LdrUnlockLoaderLock")));
+        m_Held = m_Lock && m_Unlock && m_Lock(0, nullptr, &m_Cookie) == 0;
+    }
+    ~LoaderLockHeld()
+    {
+        if (m_Held)
+            m_Unlock(0, m_Cookie);
+    }
+    bool Held() const { return m_Held; }
+
+private:
+    using LockFn = LONG(NTAPI*)(ULONG flags, ULONG* state, ULONG_PTR* cookie);
+    using UnlockFn = LONG(NTAPI*)(ULONG flags, ULONG_PTR cookie);
+    LockFn m_Lock = nullptr;
+    UnlockFn m_Unlock = nullptr;
+    ULONG_PTR m_Cookie = 0;
+    bool m_Held = false;
+};
+
+} // namespace
+
+TEST_F(DeviceMgr, UnloadUnderTheLoaderLockEndsWithoutWaitingForThreadsToExit)
+{
+    AddFilledCamera(*sim);
+    auto mgr = std::make_unique<CQMDeviceMgr>();
+    RecordingCamera camera;
+    mgr->KLive_RegisterDev(&camera);
+    ASSERT_TRUE(WaitFor([&] { return camera.Passes() > 0; }));
+    {
+        LoaderLockHeld unloading;
+        ASSERT_TRUE(unloading.Held());
+        CQMDeviceMgr::ReleaseAtUnload(std::move(mgr), false); // a join here would never return
+        EXPECT_EQ(CIOPoolMgr::Process(), nullptr);             // freed: the worker had left
+    }
+    EXPECT_EQ(sim->OpenHandleCount(), 0u);
 }

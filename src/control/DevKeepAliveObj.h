@@ -9,6 +9,7 @@ class CQMDevice;
 class CDevKeepAliveObj {
 public:
     virtual ~CDevKeepAliveObj() = default;
-    // Runs on the keep-alive worker with the keep-alive lock held.
+    // 0 when the offered list held this camera's device (whether or not the
+    // camera could take it back), -1 when it did not.
     virtual int OnReconnect(std::list<std::shared_ptr<CQMDevice>>* /*present*/) { return 0; }
 };
