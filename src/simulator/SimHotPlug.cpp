@@ -35,11 +35,11 @@ std::shared_ptr<CSimCamera> CSimHotPlug::Replug(const std::shared_ptr<CSimCamera
     return fresh;
 }
 
-void CSimHotPlug::FailAliveCheck(const std::shared_ptr<CSimCamera>& camera)
+void CSimHotPlug::FailAliveCheck(const std::shared_ptr<CSimCamera>& camera, int answered)
 {
     constexpr int kEveryRequest = -1;
-    camera->WithController([](CSimController& c) {
-        c.InjectFault(kReqBoardId, SimFault::TransferFailure, kEveryRequest);
+    camera->WithController([&](CSimController& c) {
+        c.InjectFault(kReqBoardId, SimFault::TransferFailure, kEveryRequest, answered);
         return 0;
     });
 }

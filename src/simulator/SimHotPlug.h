@@ -15,8 +15,9 @@ public:
     // Unplugs the camera first if it is still in.
     std::shared_ptr<CSimCamera> Replug(const std::shared_ptr<CSimCamera>& camera, bool samePath);
     // The camera keeps its handles but stops answering the board-id request
-    // that tells a live camera.
-    void FailAliveCheck(const std::shared_ptr<CSimCamera>& camera);
+    // that tells a live camera, after answering the first `answered` ones
+    // (an open's own board-id reads, for a camera that opens but is dead).
+    void FailAliveCheck(const std::shared_ptr<CSimCamera>& camera, int answered = 0);
 
 private:
     CSimulatorSeam& m_Seam;

@@ -192,3 +192,35 @@ TEST_F(Enumeration, ReplugBringsANewInstanceWithTheSameMemoryAndResetRegisters)
         });
     }
 }
+
+TEST_F(Enumeration, CameraThatOpensButFailsItsAliveCheckIsNotListed)
+{
+    // How many board-id reads an open makes: all of a listed camera's but
+    // the alive check's.
+    const auto healthy = AddFilledCamera(*sim);
+    std::vector<std::shared_ptr<CQMDevice>> devices;
+    factory.EnumerateAll(devices);
+    ASSERT_EQ(devices.size(), 1u);
+    const int boardIdReads = healthy->WithController([](CSimController& c) {
+        int n = 0;
+        for (const auto& request : c.Requests())
+            n += request.code == kReqBoardId;
+        return n;
+    });
+    ASSERT_GE(boardIdReads, 1);
+
+    const auto dead = AddFilledCamera(*sim);
+    CSimHotPlug(*sim).FailAliveCheck(dead, boardIdReads - 1);
+    devices.clear();
+    factory.EnumerateAll(devices);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_TRUE(devices[0]->IsSamePath(healthy->Path().c_str()));
+    EXPECT_EQ(sim->OpenHandleCount(), 1u); // the dead one's open was undone
+    // It did open: its persistent data was read before the check.
+    EXPECT_TRUE(dead->WithController([](CSimController& c) {
+        for (const auto& request : c.Requests())
+            if (request.code == kReqEeprom)
+                return true;
+        return false;
+    }));
+}
