@@ -5,19 +5,17 @@
 
 #include "device/FpgaImages.h"
 #include "device/FpgaTypes.h"
-#include "device/FpgaSleep.h"
+#include "platform/Clock.h"
+#include "platform/DriverInterface.h"
 
 #include <mutex>
 #include <vector>
 
 namespace {
 
-constexpr uint8_t kConfigStepRequest = 0xE3;
 constexpr uint16_t kConfigBegin = 0xA0;
 constexpr uint16_t kConfigEnd = 0xA1;
-constexpr uint8_t kConfigDataRequest = 0xE4;
 constexpr uint32_t kConfigChunkBytes = 1024;
-constexpr uint8_t kStatusOk = 0;
 constexpr uint8_t kNoStatus = 0xFF;
 constexpr uint32_t kInitPolls = 1000;
 constexpr uint32_t kDonePolls = 1001;
@@ -30,8 +28,8 @@ constexpr uint32_t kTypeDrivingPin23 = 101;
 int ConfigStep(CUsbCamera& camera, uint16_t step)
 {
     uint8_t status = kNoStatus;
-    if (camera.ControlTransfer(kConfigStepRequest, 0, step, 1, &status, 0, nullptr) != CAMERA_STATUS_SUCCESS ||
-        status != kStatusOk)
+    if (camera.ControlTransfer(kReqFpgaConfig, 0, step, 1, &status, 0, nullptr) != CAMERA_STATUS_SUCCESS ||
+        status != kCommandStatusOk)
         return CAMERA_STATUS_TRANSFER_FAILED;
     return CAMERA_STATUS_SUCCESS;
 }
@@ -45,10 +43,10 @@ int CheckFlashBootedFpga(CUsbCamera& camera)
         return result;
     if ((result = camera.SetGpio(qmc::kFpgaReloadPin, 0)) != CAMERA_STATUS_SUCCESS)
         return result;
-    qmc::FpgaSleepMs(kReloadPauseMs);
+    SleepMs(kReloadPauseMs);
     if ((result = camera.SetGpio(qmc::kFpgaReloadPin, 1)) != CAMERA_STATUS_SUCCESS)
         return result;
-    qmc::FpgaSleepMs(kReloadPauseMs);
+    SleepMs(kReloadPauseMs);
     camera.FpgaCommand(kCommandReloadA, kCommandReloadB);
     uint16_t version = 0;
     // An unreadable version is a failure too: these FPGAs must never get
@@ -109,7 +107,7 @@ int CUsbCamera::SendFpgaData(const uint8_t* data, uint32_t length)
         return CAMERA_STATUS_INVALID_ARGUMENT;
     for (uint32_t offset = 0; offset < length; offset += kConfigChunkBytes) {
         const uint32_t chunk = length - offset < kConfigChunkBytes ? length - offset : kConfigChunkBytes;
-        if (ControlTransfer(kConfigDataRequest, 0, 0, 0, nullptr, static_cast<uint16_t>(chunk), data + offset) !=
+        if (ControlTransfer(kReqFpgaConfigData, 0, 0, 0, nullptr, static_cast<uint16_t>(chunk), data + offset) !=
             CAMERA_STATUS_SUCCESS)
             return CAMERA_STATUS_TRANSFER_FAILED;
     }

@@ -1,5 +1,6 @@
 #include "device/FpgaTypes.h"
 
+#include "device/DeviceTypes.h"
 #include "device/FpgaImages.h"
 
 #include <vector>
@@ -28,7 +29,7 @@ FpgaPins FpgaPinsFor(std::uint32_t deviceType)
 
 bool IsFpgaVersionCheckedOnly(std::uint32_t deviceType)
 {
-    return deviceType >= 300 && deviceType <= 303;
+    return IsMapBFamily(deviceType);
 }
 
 std::optional<std::uint16_t> ExpectedFpgaVersion(std::uint32_t deviceType)

@@ -3,47 +3,36 @@
 #include "device/UsbCamera.h"
 
 #include "control/DebugLog.h"
+#include "device/DeviceTypes.h"
 #include "device/PllDrp.h"
-#include "device/FpgaSleep.h"
+#include "platform/Clock.h"
+#include "platform/DriverInterface.h"
 
 #include <mutex>
 
 namespace {
 
-constexpr uint16_t kDrpStrobe = 6;
-constexpr uint16_t kDrpAddressAndReset = 7;
-constexpr uint16_t kDrpWriteData = 8;
-constexpr uint16_t kDrpReadData = 9;
-constexpr uint16_t kPllStatus = 131;
-constexpr uint16_t kStrobeRead = 1;
-constexpr uint16_t kStrobeWrite = 2;
-constexpr uint16_t kStrobeIdle = 0;
-constexpr uint16_t kPllHeldInReset = 1;
 constexpr uint16_t kPllReleased = 0;
-constexpr uint32_t kPllLockedBit = 1;
 constexpr uint32_t kAttempts = 10;
 constexpr uint32_t kLockPolls = 10;
 constexpr uint32_t kLockPollMs = 2;
 
 // Map B: the clock is set by one bus request carrying C2.
-constexpr uint8_t kBusRequest = 0xD4;
 constexpr uint16_t kMapBClockValue = 0x41;
 constexpr uint16_t kMapBClockIndex = 1;
 constexpr uint8_t kMapBClockCommand = 0xC8;
 
-bool UsesMapBClock(uint32_t type) { return type >= 300 && type <= 302; }
-
-uint16_t PortAddress(uint8_t drpAddress) { return static_cast<uint16_t>(drpAddress << 1 | kPllHeldInReset); }
+uint16_t PortAddress(uint8_t drpAddress) { return static_cast<uint16_t>(drpAddress << 1 | qmc::kPllResetBit); }
 
 // Reads the 23 DRP registers in table order; false when a read fails.
 bool ReadDrp(CUsbCamera& camera, qmc::PllDrpWords* words)
 {
     for (std::size_t i = 0; i < qmc::kPllDrpRegisterCount; ++i) {
-        camera.WriteFpgaReg(kDrpAddressAndReset, PortAddress(qmc::kPllDrpRegisters[i].address));
-        camera.WriteFpgaReg(kDrpStrobe, kStrobeRead);
-        camera.WriteFpgaReg(kDrpStrobe, kStrobeIdle);
+        camera.WriteFpgaReg(qmc::kPllPortAddress, PortAddress(qmc::kPllDrpRegisters[i].address));
+        camera.WriteFpgaReg(qmc::kPllPortStrobe, qmc::kPllStrobeRead);
+        camera.WriteFpgaReg(qmc::kPllPortStrobe, qmc::kPllStrobeIdle);
         uint32_t value = 0;
-        if (camera.ReadFpgaReg(kDrpReadData, &value) != CAMERA_STATUS_SUCCESS)
+        if (camera.ReadFpgaReg(qmc::kPllPortReadData, &value) != CAMERA_STATUS_SUCCESS)
             return false;
         (*words)[i] = static_cast<uint16_t>(value);
     }
@@ -53,19 +42,19 @@ bool ReadDrp(CUsbCamera& camera, qmc::PllDrpWords* words)
 void WriteDrp(CUsbCamera& camera, const qmc::PllDrpWords& words)
 {
     for (std::size_t i = 0; i < qmc::kPllDrpRegisterCount; ++i) {
-        camera.WriteFpgaReg(kDrpAddressAndReset, PortAddress(qmc::kPllDrpRegisters[i].address));
-        camera.WriteFpgaReg(kDrpWriteData, words[i]);
-        camera.WriteFpgaReg(kDrpStrobe, kStrobeWrite);
-        camera.WriteFpgaReg(kDrpStrobe, kStrobeIdle);
+        camera.WriteFpgaReg(qmc::kPllPortAddress, PortAddress(qmc::kPllDrpRegisters[i].address));
+        camera.WriteFpgaReg(qmc::kPllPortWriteData, words[i]);
+        camera.WriteFpgaReg(qmc::kPllPortStrobe, qmc::kPllStrobeWrite);
+        camera.WriteFpgaReg(qmc::kPllPortStrobe, qmc::kPllStrobeIdle);
     }
 }
 
 bool WaitForLock(CUsbCamera& camera)
 {
     for (uint32_t poll = 0; poll < kLockPolls; ++poll) {
-        qmc::FpgaSleepMs(kLockPollMs);
+        SleepMs(kLockPollMs);
         uint32_t status = 0;
-        if (camera.ReadFpgaReg(kPllStatus, &status) == CAMERA_STATUS_SUCCESS && (status & kPllLockedBit))
+        if (camera.ReadFpgaReg(qmc::kPllStatusRegister, &status) == CAMERA_STATUS_SUCCESS && (status & qmc::kPllLockedBit))
             return true;
     }
     return false;
@@ -75,7 +64,7 @@ enum class Attempt { Locked, Retry, ReadFailed };
 
 Attempt ProgramOnce(CUsbCamera& camera, const qmc::PllCodes& codes)
 {
-    camera.WriteFpgaReg(kDrpAddressAndReset, kPllHeldInReset);
+    camera.WriteFpgaReg(qmc::kPllPortAddress, qmc::kPllResetBit);
     qmc::PllDrpWords current{};
     if (!ReadDrp(camera, &current))
         return Attempt::ReadFailed;
@@ -86,7 +75,7 @@ Attempt ProgramOnce(CUsbCamera& camera, const qmc::PllCodes& codes)
         return Attempt::ReadFailed;
     if (written != words)
         return Attempt::Retry;
-    camera.WriteFpgaReg(kDrpAddressAndReset, kPllReleased);
+    camera.WriteFpgaReg(qmc::kPllPortAddress, kPllReleased);
     return WaitForLock(camera) ? Attempt::Locked : Attempt::Retry;
 }
 
@@ -96,9 +85,9 @@ int CUsbCamera::SetPllClocks(uint32_t m, uint32_t n, uint32_t c0, uint32_t c1, u
                              uint32_t c4, uint32_t c5)
 {
     std::lock_guard lock(m_DeviceLock); // nothing else may use registers 6-9 meanwhile
-    if (UsesMapBClock(GetDeviceType())) {
+    if (UsesRegisterMapB(GetDeviceType())) {
         const uint8_t data[2] = {kMapBClockCommand, static_cast<uint8_t>(c2)};
-        return ControlTransfer(kBusRequest, kMapBClockValue, kMapBClockIndex, 0, nullptr, sizeof(data), data) ==
+        return ControlTransfer(kReqBus, kMapBClockValue, kMapBClockIndex, 0, nullptr, sizeof(data), data) ==
                        CAMERA_STATUS_SUCCESS
                    ? CAMERA_STATUS_SUCCESS
                    : CAMERA_STATUS_TRANSFER_FAILED;
@@ -111,14 +100,14 @@ int CUsbCamera::SetPllClocks(uint32_t m, uint32_t n, uint32_t c0, uint32_t c1, u
         case Attempt::Locked:
             return CAMERA_STATUS_SUCCESS;
         case Attempt::ReadFailed:
-            WriteFpgaReg(kDrpAddressAndReset, kPllReleased);
+            WriteFpgaReg(qmc::kPllPortAddress, kPllReleased);
             return CAMERA_STATUS_FAILED;
         case Attempt::Retry:
             break;
         }
     }
     // Not held in reset after a failed verify; the caller still gets 0.
-    WriteFpgaReg(kDrpAddressAndReset, kPllReleased);
+    WriteFpgaReg(qmc::kPllPortAddress, kPllReleased);
     DebugLog(L"PLL not locked after %u attempts\r\n", kAttempts);
     return CAMERA_STATUS_SUCCESS;
 }

@@ -10,6 +10,18 @@
 
 namespace qmc {
 
+// FPGA registers of the PLL's reconfiguration port (register map A).
+constexpr std::uint16_t kPllPortStrobe = 6;      // 1 read, 2 write, then 0
+constexpr std::uint16_t kPllPortAddress = 7;     // DRP address << 1 | reset bit
+constexpr std::uint16_t kPllPortWriteData = 8;
+constexpr std::uint16_t kPllPortReadData = 9;
+constexpr std::uint16_t kPllStatusRegister = 131; // bit 0: locked
+constexpr std::uint16_t kPllStrobeIdle = 0;
+constexpr std::uint16_t kPllStrobeRead = 1;
+constexpr std::uint16_t kPllStrobeWrite = 2;
+constexpr std::uint16_t kPllResetBit = 1;         // held in reset while set
+constexpr std::uint32_t kPllLockedBit = 1;
+
 // Counters of the PLL, in the order of the codes below.
 enum PllCounter : std::uint8_t { kPllC0, kPllC1, kPllC2, kPllC3, kPllC4, kPllC5, kPllM, kPllN, kPllCounters };
 constexpr std::size_t kPllOutputs = 6;

@@ -38,6 +38,7 @@ void PutWord(std::vector<uint8_t>& answer, std::size_t at, uint16_t word)
 
 CSimController::CSimController(const SimCameraConfig& config)
     : m_Fpga(DeviceTypeFromModelCode(config.modelCode), config.fpgaVersion),
+      m_FpgaConfig(qmc::sim::FpgaOptionsFor(DeviceTypeFromModelCode(config.modelCode), config.fpgaVersion)),
       m_BoardId(BoardIdOf(config.memory)), m_FirmwareVersion(config.firmwareVersion)
 {
     m_SensorBus.AddChip(CSimSensorChip(config.sensorId));
@@ -158,6 +159,10 @@ bool CSimController::Handle(const void* in, DWORD inBytes, void* out, DWORD outB
 
 bool CSimController::Execute(const Request& request, std::vector<uint8_t>& answer)
 {
+    if (auto result = m_FpgaConfig.HandleRequest(request.code, request.value, request.index,
+                                                 request.isRead ? request.length : 0, answer.data(),
+                                                 request.isRead ? 0 : request.length, request.data))
+        return *result == 0;
     return request.isRead ? ExecuteRead(request, answer) : ExecuteWrite(request);
 }
 

@@ -5,6 +5,7 @@
 // test injected. Not locked: its camera serialises the calls.
 #include "simulator/SimCameraConfig.h"
 #include "simulator/SimFpga.h"
+#include "simulator/SimFpgaConfig.h"
 #include "simulator/SimGpio.h"
 #include "simulator/SimMemory.h"
 #include "simulator/SimRequest.h"
@@ -39,6 +40,7 @@ public:
     void ClearRequests() { m_Requests.clear(); }
 
     CSimFpga& Fpga() { return m_Fpga; }
+    qmc::sim::CSimFpgaConfig& FpgaConfig() { return m_FpgaConfig; }
     CSimGpio& Gpio() { return m_Gpio; }
     CSimSensorBus& SensorBus() { return m_SensorBus; }
     CSimMemory& Eeprom() { return m_Eeprom; }
@@ -74,6 +76,7 @@ private:
     static int StatusOffset(uint8_t code);
 
     CSimFpga m_Fpga;
+    qmc::sim::CSimFpgaConfig m_FpgaConfig; // sees every request first
     CSimGpio m_Gpio;
     CSimSensorBus m_SensorBus;
     CSimMemory m_Eeprom{kEepromBytes};

@@ -1,7 +1,11 @@
 #include "simulator/SimFpgaConfig.h"
 
+#include "device/DeviceTypes.h"
 #include "device/FpgaImages.h"
 #include "device/FpgaTypes.h"
+#include "device/PllDrp.h"
+#include "platform/DriverInterface.h"
+#include "simulator/SimFpga.h"
 
 #include <zlib.h>
 
@@ -10,26 +14,8 @@
 namespace qmc::sim {
 
 namespace {
-constexpr std::uint8_t kSetGpio = 0xE0;
-constexpr std::uint8_t kGetGpio = 0xE1;
-constexpr std::uint8_t kSetGpioDirection = 0xE2;
-constexpr std::uint8_t kConfigData = 0xE4;
-constexpr std::uint8_t kWriteFpgaReg = 0xD6;
-constexpr std::uint8_t kReadFpgaReg = 0xD7;
-
-constexpr std::uint8_t kRegisterStatusOk = 8;
-constexpr std::uint8_t kBlankStatus = 0;       // what a blank FPGA leaves in the status byte
+constexpr std::uint8_t kBlankStatus = 0; // what a blank FPGA leaves in the status byte
 constexpr std::uint16_t kBlankValue = 0xFFFF;
-
-constexpr std::uint16_t kDrpStrobe = 6;        // 1 read, 2 write
-constexpr std::uint16_t kDrpAddressAndReset = 7;
-constexpr std::uint16_t kDrpWriteData = 8;
-constexpr std::uint16_t kDrpReadData = 9;
-constexpr std::uint16_t kVersionRegister = 129;
-constexpr std::uint16_t kPllStatus = 131;
-constexpr std::uint16_t kStrobeRead = 1;
-constexpr std::uint16_t kStrobeWrite = 2;
-constexpr std::uint16_t kPllResetBit = 1;
 
 constexpr std::size_t kMaxImageBytes = 1u << 20;
 
@@ -70,6 +56,17 @@ bool HeaderValid(const std::vector<std::uint8_t>& image)
     return length >= standin::kHeaderBytes + standin::kCrcBytes && length <= kMaxImageBytes;
 }
 } // namespace
+
+SimFpgaOptions FpgaOptionsFor(std::uint32_t deviceType, std::uint16_t version)
+{
+    SimFpgaOptions options;
+    options.deviceType = deviceType;
+    if (version != 0) {
+        options.version = version;
+        options.flashVersion = version;
+    }
+    return options;
+}
 
 CSimFpgaConfig::CSimFpgaConfig(const SimFpgaOptions& options)
 {
@@ -119,15 +116,15 @@ std::optional<int> CSimFpgaConfig::HandleRequest(std::uint8_t request, std::uint
     const auto pin = static_cast<std::uint8_t>(value);
     const auto high = static_cast<std::uint8_t>(value >> 8);
     switch (request) {
-    case kSetGpio: return OnSetGpio(pin, high, readBuffer, readLength);
-    case kSetGpioDirection: return OnSetDirection(pin, high, readBuffer, readLength);
-    case kGetGpio: return OnGetGpio(pin, readBuffer, readLength);
-    case kConfigData:
+    case kReqSetGpio: return OnSetGpio(pin, high, readBuffer, readLength);
+    case kReqGpioDirection: return OnSetDirection(pin, high, readBuffer, readLength);
+    case kReqGetGpio: return OnGetGpio(pin, readBuffer, readLength);
+    case kReqFpgaConfigData:
         if (!IsMapB())
             OnData(writeData, writeLength);
         return std::nullopt; // the controller answers the download requests
-    case kWriteFpgaReg: return OnRegisterWrite(index, value, readBuffer, readLength);
-    case kReadFpgaReg: return OnRegisterRead(index, readBuffer, readLength);
+    case kReqWriteFpga: return OnRegisterWrite(index, value, readBuffer, readLength);
+    case kReqReadFpga: return OnRegisterRead(index, readBuffer, readLength);
     default: return std::nullopt;
     }
 }
@@ -222,17 +219,17 @@ std::optional<int> CSimFpgaConfig::OnRegisterWrite(std::uint16_t reg, std::uint1
 {
     if (!m_Configured)
         return Answer(readBuffer, readLength, kBlankStatus);
-    if (IsMapB())
-        return std::nullopt;
+    if (UsesRegisterMapB(m_Options.deviceType))
+        return std::nullopt; // type 303 has the PLL port of map A
     const std::uint8_t address = static_cast<std::uint8_t>(m_PortAddressWord >> 1);
     switch (reg) {
-    case kDrpStrobe:
-        if (value == kStrobeRead)
+    case kPllPortStrobe:
+        if (value == kPllStrobeRead)
             m_PortRead = DrpRegister(address);
-        else if (value == kStrobeWrite && !m_Options.drpWritesLost)
+        else if (value == kPllStrobeWrite && !m_Options.drpWritesLost)
             m_Drp[address] = m_PortData;
         break;
-    case kDrpAddressAndReset:
+    case kPllPortAddress:
         m_PortAddressWord = value;
         if (value & kPllResetBit) {
             m_PllInReset = true;
@@ -242,7 +239,7 @@ std::optional<int> CSimFpgaConfig::OnRegisterWrite(std::uint16_t reg, std::uint1
             m_LockPollsLeft = m_Options.pllLockPolls;
         }
         break;
-    case kDrpWriteData: m_PortData = value; break;
+    case kPllPortWriteData: m_PortData = value; break;
     default: break;
     }
     return std::nullopt; // the register file keeps the value as well (register 7 is also the stream gate)
@@ -252,20 +249,20 @@ std::optional<int> CSimFpgaConfig::OnRegisterRead(std::uint16_t reg, void* readB
 {
     if (!m_Configured)
         return AnswerRegister(readBuffer, readLength, kBlankValue, kBlankStatus);
-    if (reg == kVersionRegister)
-        return AnswerRegister(readBuffer, readLength, m_Version, kRegisterStatusOk);
-    if (IsMapB())
+    if (reg == CSimFpga::kVersion)
+        return AnswerRegister(readBuffer, readLength, m_Version, ::kBusStatusOk);
+    if (UsesRegisterMapB(m_Options.deviceType))
         return std::nullopt;
-    if (reg == kDrpReadData)
-        return AnswerRegister(readBuffer, readLength, m_PortRead, kRegisterStatusOk);
-    if (reg == kPllStatus) {
+    if (reg == kPllPortReadData)
+        return AnswerRegister(readBuffer, readLength, m_PortRead, ::kBusStatusOk);
+    if (reg == kPllStatusRegister) {
         if (!m_PllLocked && !m_PllInReset && !m_Options.pllNeverLocks) {
             if (m_LockPollsLeft == 0)
                 m_PllLocked = true;
             else
                 --m_LockPollsLeft;
         }
-        return AnswerRegister(readBuffer, readLength, m_PllLocked ? 1 : 0, kRegisterStatusOk);
+        return AnswerRegister(readBuffer, readLength, m_PllLocked ? 1 : 0, ::kBusStatusOk);
     }
     return std::nullopt;
 }

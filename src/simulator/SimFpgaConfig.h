@@ -40,6 +40,10 @@ struct SimFpgaOptions {
     std::uint16_t drpInitialValue = 0xFFFF; // every DRP register at power-on
 };
 
+// A camera of the type whose FPGA runs the version at power-on (on types
+// 300-303: boots it from flash); 0 stands for the version the type expects.
+SimFpgaOptions FpgaOptionsFor(std::uint32_t deviceType, std::uint16_t version);
+
 class CSimFpgaConfig {
 public:
     explicit CSimFpgaConfig(const SimFpgaOptions& options);
@@ -51,6 +55,7 @@ public:
                                      std::uint16_t readLength, void* readBuffer, std::uint16_t writeLength,
                                      const void* writeData);
 
+    const SimFpgaOptions& Options() const { return m_Options; }
     bool IsConfigured() const { return m_Configured; }
     std::uint16_t Version() const { return m_Version; }
     // Slot of the last image that configured the FPGA; none before a download.

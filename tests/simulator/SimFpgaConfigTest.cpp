@@ -152,6 +152,8 @@ TEST(SimFpga, MapBBootsItsFlashOnAPulseOnPin23)
     EXPECT_EQ(fpga.ReadReg(129)->second, 8);
     EXPECT_EQ(fpga.fpga.FlashBoots(), 2u);
     EXPECT_FALSE(fpga.ReadReg(9)) << "map B has no PLL port";
+    SimFpgaRequests type303(Options(303));
+    EXPECT_TRUE(type303.ReadReg(9)) << "but type 303 has";
 
     SimFpgaRequests broken(Options(300, [](SimFpgaOptions& o) { o.flashVersion = std::nullopt; }));
     EXPECT_NE(broken.ReadReg(129)->second, 8);

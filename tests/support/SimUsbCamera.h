@@ -3,11 +3,13 @@
 // opened interface path, for tests of the vendor-request layer before the
 // driver class opens devices itself. Operations of the driver class that
 // this layer does not need answer -4.
+#include "device/EEPromData.h"
 #include "device/UsbCamera.h"
 #include "platform/DriverInterface.h"
 #include "platform/DriverSeam.h"
 #include "platform/VendorRequestChannel.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -27,6 +29,7 @@ public:
     }
 
     bool IsOpen() const { return m_Handle != INVALID_HANDLE_VALUE; }
+    void UsePersistentData(std::unique_ptr<CEEPromData> data) { m_pEEPromData = std::move(data); }
     uint32_t RequestBufferBytes() const { return m_Channel.Capacity(); }
 
     int ControlTransfer(uint8_t request, uint16_t value, uint16_t index, uint16_t readLength,
@@ -48,14 +51,6 @@ public:
     int StartReceiver() override { return CAMERA_STATUS_NOT_SUPPORTED; }
     int StopReceiver() override { return CAMERA_STATUS_NOT_SUPPORTED; }
     int GetCapability(CameraCapability*, CameraDeviceInfo*, DevicePropertyConfig*, char*) override
-    {
-        return CAMERA_STATUS_NOT_SUPPORTED;
-    }
-    int BeginFpgaConfig() override { return CAMERA_STATUS_NOT_SUPPORTED; }
-    int EndFpgaConfig() override { return CAMERA_STATUS_NOT_SUPPORTED; }
-    int SendFpgaData(const uint8_t*, uint32_t) override { return CAMERA_STATUS_NOT_SUPPORTED; }
-    int LoadFpga() override { return CAMERA_STATUS_NOT_SUPPORTED; }
-    int SetPllClocks(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override
     {
         return CAMERA_STATUS_NOT_SUPPORTED;
     }
