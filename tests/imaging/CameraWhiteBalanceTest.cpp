@@ -150,6 +150,21 @@ TEST(CameraWhiteBalance, FramesWithoutCellsOrOfAnotherFormatLeaveTheGains)
     }
 }
 
+// An odd last column or row holds no whole cell; only whole cells are counted and averaged.
+TEST(CameraWhiteBalance, OddSizedFramesCountOnlyWholeCells)
+{
+    const int sizes[][2] = {{5, 5}, {kSide + 1, kSide}, {kSide, kSide + 1}, {3, 3}};
+    for (const auto& size : sizes) {
+        WbHarness h;
+        h.Init(kWbModeManual);
+        h.wb.CWB_CameraSetOnceWB();
+        h.Frame(WbFrame::Uniform8(kSide, kSide, kGrey)); // leaves other values in the cell buffer
+        h.wb.CWB_CameraSetOnceWB();
+        EXPECT_EQ(kForReddish, h.Frame(WbFrame::Uniform8(size[0], size[1], kReddishShort)))
+            << size[0] << "x" << size[1];
+    }
+}
+
 TEST(CameraWhiteBalance, OneShotIsRefusedInAutomaticModeAndDoesNotLinger)
 {
     WbHarness h;
