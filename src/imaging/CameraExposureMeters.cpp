@@ -114,66 +114,71 @@ uint64_t MonoZone(const RawFrame& f, uint32_t x0, uint32_t y0, uint32_t w, uint3
     return f.twelveBit ? mean >> kTwelveToEight : mean;
 }
 
+// Runs a meter on a usable frame; a format no meter knows measures 0.
+template <typename Meter>
+bool MeterFrame(const CameraFrameHead& head, const uint8_t* image, uint8_t& out, Meter meter)
+{
+    RawFrame f{};
+    switch (Describe(head, image, f)) {
+    case FrameKind::Unusable: return false;
+    case FrameKind::UnknownFormat: out = 0; return true;
+    case FrameKind::Usable: break;
+    }
+    return meter(f);
+}
+
 } // namespace
 
 bool CameraExposure::MeterMean(const CameraFrameHead& head, const uint8_t* image, uint8_t& out)
 {
-    RawFrame f{};
-    switch (Describe(head, image, f)) {
-    case FrameKind::Unusable: return false;
-    case FrameKind::UnknownFormat: out = 0; return true;
-    case FrameKind::Usable: break;
-    }
-    const uint64_t n = static_cast<uint64_t>(f.width) * f.height;
-    if (!f.bayer) {
-        uint64_t sum = 0;
-        for (uint32_t y = 0; y < f.height; ++y)
-            for (uint32_t x = 0; x < f.width; ++x)
-                sum += f.At(x, y);
-        out = Cap(f.twelveBit ? (sum / n) >> kTwelveToEight : sum / n);
-        return true;
-    }
-    uint64_t g = 0, r = 0, b = 0;
-    for (uint32_t y = 0; y < f.height; ++y) {
-        for (uint32_t x = 0; x + 1 < f.width; x += 2) {
-            if ((y & 1) == 0) {
-                g += f.At(x, y);
-                r += f.At(x + 1, y);
-            } else {
-                b += f.At(x, y);
-                g += f.At(x + 1, y);
+    return MeterFrame(head, image, out, [&out](const RawFrame& f) {
+        const uint64_t n = static_cast<uint64_t>(f.width) * f.height;
+        if (!f.bayer) {
+            uint64_t sum = 0;
+            for (uint32_t y = 0; y < f.height; ++y)
+                for (uint32_t x = 0; x < f.width; ++x)
+                    sum += f.At(x, y);
+            out = Cap(f.twelveBit ? (sum / n) >> kTwelveToEight : sum / n);
+            return true;
+        }
+        uint64_t g = 0, r = 0, b = 0;
+        for (uint32_t y = 0; y < f.height; ++y) {
+            for (uint32_t x = 0; x + 1 < f.width; x += 2) {
+                if ((y & 1) == 0) {
+                    g += f.At(x, y);
+                    r += f.At(x + 1, y);
+                } else {
+                    b += f.At(x, y);
+                    g += f.At(x + 1, y);
+                }
             }
         }
-    }
-    out = Cap(Luma(2 * g / n, 4 * r / n, 4 * b / n, f.Shift()));
-    return true;
+        out = Cap(Luma(2 * g / n, 4 * r / n, 4 * b / n, f.Shift()));
+        return true;
+    });
 }
 
 bool CameraExposure::MeterZones(const CameraFrameHead& head, const uint8_t* image, uint8_t& out)
 {
-    RawFrame f{};
-    switch (Describe(head, image, f)) {
-    case FrameKind::Unusable: return false;
-    case FrameKind::UnknownFormat: out = 0; return true;
-    case FrameKind::Usable: break;
-    }
-    // Bayer zones count 2x2 cells, mono zones pixels.
-    const uint32_t units = f.bayer ? 2 : 1;
-    const uint32_t across = f.width / units, down = f.height / units;
-    const uint32_t zw = across / kZoneGrid, zh = down / kZoneGrid;
-    if (zw == 0 || zh == 0)
-        return false; // too small for a zone of its own
-    const uint32_t ox = (across % kZoneGrid) / 2, oy = (down % kZoneGrid) / 2;
-    uint64_t weighted = 0;
-    for (int zy = 0; zy < kZoneGrid; ++zy) {
-        for (int zx = 0; zx < kZoneGrid; ++zx) {
-            const uint32_t x0 = ox + zx * zw, y0 = oy + zy * zh;
-            const uint64_t zone = f.bayer ? BayerZone(f, x0, y0, zw, zh) : MonoZone(f, x0, y0, zw, zh);
-            weighted += kZoneWeights[zy][zx] * zone;
+    return MeterFrame(head, image, out, [&out](const RawFrame& f) {
+        // Bayer zones count 2x2 cells, mono zones pixels.
+        const uint32_t units = f.bayer ? 2 : 1;
+        const uint32_t across = f.width / units, down = f.height / units;
+        const uint32_t zw = across / kZoneGrid, zh = down / kZoneGrid;
+        if (zw == 0 || zh == 0)
+            return false; // too small for a zone of its own
+        const uint32_t ox = (across % kZoneGrid) / 2, oy = (down % kZoneGrid) / 2;
+        uint64_t weighted = 0;
+        for (int zy = 0; zy < kZoneGrid; ++zy) {
+            for (int zx = 0; zx < kZoneGrid; ++zx) {
+                const uint32_t x0 = ox + zx * zw, y0 = oy + zy * zh;
+                const uint64_t zone = f.bayer ? BayerZone(f, x0, y0, zw, zh) : MonoZone(f, x0, y0, zw, zh);
+                weighted += kZoneWeights[zy][zx] * zone;
+            }
         }
-    }
-    out = Cap(weighted >> kZoneWeightShift);
-    return true;
+        out = Cap(weighted >> kZoneWeightShift);
+        return true;
+    });
 }
 
 uint8_t CameraExposure::AnalyzeHistogram(const AeHistogram& histogram, uint64_t pixels)

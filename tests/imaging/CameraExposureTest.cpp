@@ -588,6 +588,17 @@ TEST(AeRegulation, DarkerStepLowersTheExposureOnceTheGainIsAtItsMinimum)
     EXPECT_EQ(750u, r.out.lines);
 }
 
+TEST(AeRegulation, DarkerStepFromNoGainLeavesTheRatioToTheExposure)
+{
+    // A frame that reports gain 0 below the 1000 minimum: nothing to take
+    // from the gain, the whole ratio goes to the lines.
+    Regulated r(192, 128, 900, 0);
+    EXPECT_EQ(1000u, r.targets.gain);
+    EXPECT_EQ(600u, r.targets.lines);
+    EXPECT_EQ(500u, r.out.gain);
+    EXPECT_EQ(600u, r.out.lines);
+}
+
 TEST(AeRegulation, ZeroLineTimeSkipsRegulation)
 {
     CameraExposure ae;
