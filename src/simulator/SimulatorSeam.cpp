@@ -1,5 +1,7 @@
 #include "simulator/SimulatorSeam.h"
 
+#include "simulator/SimMemoryImages.h"
+
 #include "platform/DriverInterface.h"
 
 #include <cstdio>
@@ -33,8 +35,14 @@ std::shared_ptr<CSimulatorSeam> CSimulatorSeam::FromDescription(const std::strin
     if (!ParseSimulatorValue(value, cameras))
         return nullptr;
     auto seam = std::make_shared<CSimulatorSeam>();
-    for (auto& camera : cameras)
-        seam->AddCamera(camera);
+    for (auto& config : cameras) {
+        config.liveScene = true;
+        config.frameIntervalUs = SimCameraConfig::kLiveFrameIntervalUs;
+        auto camera = seam->AddCamera(config);
+        camera->WithController([&](CSimController& c) {
+            qmc::sim::FillSimMemories(camera->Config(), c.Eeprom(), c.Flash());
+        });
+    }
     return seam;
 }
 
