@@ -350,7 +350,38 @@ CameraStatus QMC_API CameraSdkGetVersionString(char out[32]);
 
 /* Stream settings */
 
+/* Each setter that changes the value stops and restarts the stream; the
+ * same value again changes nothing. */
+CameraStatus QMC_API CameraSetImageTransferMode(CameraHandle handle, int mode);
+CameraStatus QMC_API CameraGetImageTransferMode(CameraHandle handle, int* mode);
+CameraStatus QMC_API CameraSetSensorOutPixelFormat(CameraHandle handle, uint32_t mediaType);
+CameraStatus QMC_API CameraGetSensorOutPixelFormat(CameraHandle handle, uint32_t* mediaType);
+/* size is rounded down to a multiple of 4 and kept within 1500..9000. */
+CameraStatus QMC_API CameraGigeSetTransPacketSize(CameraHandle handle, int size);
+CameraStatus QMC_API CameraGigeGetTransPacketSize(CameraHandle handle, int* size);
+
 /* Parameters */
+
+/* The camera's description with its current settings. */
+typedef struct CameraCurDevInfo {
+    CameraDeviceInfo    device;   /* inUse is always 1 */
+    CameraImageSettings settings; /* windows in image coordinates, gains in percent */
+} CameraCurDevInfo;
+
+/* Parameter groups: 0 to 3 are "A" to "D"; 255 is "SAVE" for saving and the
+ * camera's factory settings for CameraLoadParameter. Name modes: 0 product
+ * name, 1 friendly name, 2 serial number, 3 the saved name (where allowed). */
+CameraStatus QMC_API CameraSetParameterMode(CameraHandle handle, int mode);
+CameraStatus QMC_API CameraGetParameterMode(CameraHandle handle, int* mode);
+CameraStatus QMC_API CameraSaveParameter(CameraHandle handle, int group);
+CameraStatus QMC_API CameraSaveParameterToFile(CameraHandle handle, const char* path);
+/* CAMERA_STATUS_PARAM_FILE_FOREIGN for a file of another kind of camera. */
+CameraStatus QMC_API CameraReadParameterFromFile(CameraHandle handle, const char* path);
+/* A group without a file gets the factory settings, which are written to it;
+ * a file that cannot be taken gives its code and is left as it is. */
+CameraStatus QMC_API CameraLoadParameter(CameraHandle handle, int group);
+CameraStatus QMC_API CameraGetCurrentParameterGroup(CameraHandle handle, int* group);
+CameraStatus QMC_API CameraGetCurDevInfo(CameraHandle handle, CameraCurDevInfo* info);
 
 /* Exposure and white balance */
 

@@ -1,0 +1,185 @@
+#pragma once
+// One open camera: its device link, settings, frame pool, stream and
+// parameter groups, and the processing objects that turn raw frames into
+// images. The camera handle of the library is the address of this object.
+#include "control/CamObject.h"
+#include "control/CameraParameterBuilder.h"
+#include "control/ConfigDirectory.h"
+#include "control/DevKeepAliveObj.h"
+#include "control/ICameraExposure.h"
+#include "control/ICameraWhiteBalance.h"
+#include "device/DeviceRecords.h"
+#include "imaging/CameraISP.h"
+#include "sensors/SensorRecords.h"
+
+#include "QMCamera.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class CFrameBucket;
+class FrameBucketReader;
+
+static_assert(sizeof(CameraCurDevInfo) == 840);
+static_assert(offsetof(CameraCurDevInfo, device.inUse) == 596);
+static_assert(offsetof(CameraCurDevInfo, settings) == 600);
+
+// A window rectangle in raw-frame pixels: left, top, right, bottom.
+struct RawWindow {
+    int l, t, r, b;
+};
+
+class CameraControl : public CQMCamObject,
+                      public CDevKeepAliveObj,
+                      public std::enable_shared_from_this<CameraControl> {
+public:
+    static constexpr int kFrameBuffers = 6;
+    static constexpr uint32_t kNetworkDeviceKind = 0x2001;
+    static constexpr int kGroupSave = CameraParameterBuilder::kGroupSave;
+    static constexpr int kModeFromSave = -1;   // mode or group as the "SAVE" file holds it
+    static constexpr int kLoadSave = -2;       // take the "SAVE" file as it is
+    static constexpr uint32_t kTriggerContinuous = 0;
+    static constexpr uint32_t kTriggerSoftware = 1;
+    static constexpr uint32_t kTriggerHardware = 2;
+    static constexpr int kMaxInputs = CAMERA_TRIGGER_INPUT_COUNT;
+    static constexpr int kMaxOutputs = CAMERA_OUTPUT_IO_COUNT;
+    static constexpr int kOutputModeUnset = 255; // sent before an output is reconfigured
+    static constexpr uint8_t kIoModePwm = 2;
+    static constexpr std::size_t kPathBytes = CameraParameterBuilder::kPathBytes;
+    static constexpr std::size_t kFirmwareBytes = 32;
+    static constexpr int kImageFeatureWords = 14;
+
+    // The processing objects that are not part of this library's core yet;
+    // an absent one is skipped.
+    struct Processors {
+        std::unique_ptr<ICameraExposure> exposure;
+        std::unique_ptr<ICameraWhiteBalance> whiteBalance;
+    };
+
+    explicit CameraControl(IDeviceProvider* owner, Processors processors = {});
+    ~CameraControl() override;
+
+    // Called once by the manager. 0; -51 or -58 leave an initialised object
+    // without its device; any other code leaves it detached.
+    int Init(std::shared_ptr<CQMDevice> device, int paramMode, int group);
+
+    void ResetState();
+    int CameraGetCameraDevParam();
+    int CameraGetCameraSensorParam();
+    int GetResolutionByIndex(int index, CameraResolution* out, const CameraCapability* cap);
+
+    // Stream.
+    int StartStream(const SensorInitParam* p);
+    int StopStream();
+    int RestartStream(bool postFrameTime);
+    int OnReconnect(std::list<std::shared_ptr<CQMDevice>>* present) override;
+    int SetImageTransferMode(int mode);
+    int SetSensorOutPixelFormat(uint32_t mediaType);
+    int GigeSetTransPacketSize(int size);
+
+    // Parameter groups.
+    int SetParameterMode(int mode);
+    int SaveParameter(int group);
+    int SaveParameterToFile(const char* path);
+    int CameraGetParameter(int group, CameraParameterRecord* out);
+    int ReadParameterFromFile(const char* path);
+    int LoadParameter(int group);
+    int GetCurDevInfo(CameraCurDevInfo* out);
+
+    // Measuring windows in the user's image coordinates, and the AE range.
+    int GetAeWindow(int* left, int* top, int* width, int* height);
+    int GetWbWindow(int* left, int* top, int* width, int* height);
+    int GetAeExposureRange(double* minUs, double* maxUs);
+    // A window stored against the reference from, in raw pixels of to.
+    RawWindow ConvertWindow(const int32_t (&window)[4], const CameraWindowReference& from,
+                            const CameraResolution& to) const;
+
+    // Field reads.
+    const CameraParameterRecord& Parameter() const { return m_Parameter; }
+    const CameraCapability& Capability() const { return m_Capability; }
+    const CameraDeviceInfo& DevInfo() const { return m_DevInfo; }
+    const CameraResolution& CurResolution() const { return m_CurResolution; }
+    const SensorInfo& GetSensorInfoRecord() const { return m_SensorInfo; }
+    const char* ConfigDir() const { return m_szConfigDir; }
+    const char* LastParamFile() const { return m_szLastParamFile; }
+    uint32_t SensorRawMediaType() const { return m_SensorRawMediaType; }
+    bool IsInitialised() const { return m_bInit; }
+    bool IsDevValid() const { return m_bDevValid; }
+    bool IsPlaying() const { return m_bPlaying; }
+    bool IsTriggerGated() const { return m_bTriggerGated != 0; }
+    uint32_t TriggerPending() const { return m_nTriggerPending; }
+    CameraISP& Isp() { return mIsp; }
+    std::recursive_mutex& ApiMutex() { return m_ApiMutex; }
+
+protected:
+    // Steps shared by opening, loading and reading a file.
+    int ChooseParameters(int paramMode, int group);
+    void ChooseSensorMediaType();
+    void InitProcessors();
+    void PostFrameTime();
+    SensorInitParam StreamParam() const;
+    void PostWindows();
+    CameraNameSource NameSource();
+    // The stop of UnInit: capture thread, keep-alive, groups, stream, buffers.
+    void StopCaptureThread(std::unique_lock<std::recursive_mutex>& api);
+    void SaveGroupsOnClose();
+    int UnInit();
+    void FreeCapabilityTables();
+    // Takes the custom lookup tables of an accepted file into the pipeline.
+    void TakeCustomLuts(const uint16_t* r, const uint16_t* g, const uint16_t* b);
+    int LoadFactorySettings();
+    void ApplyMirrored(int32_t (&window)[4], const CameraWindowReference& ref);
+    int GetWindow(const int32_t (&stored)[4], const CameraWindowReference& ref, int* left, int* top,
+                  int* width, int* height);
+
+    std::unique_ptr<uint8_t[]> mpRGBFrame;
+    uint32_t m_nRGBFrameBytes = 0;
+    std::unique_ptr<ICameraExposure> mExposure;
+    std::unique_ptr<ICameraWhiteBalance> mWb;
+    CameraISP mIsp;
+    CameraParameterBuilder m_ParamBuilder;
+    std::recursive_mutex m_ApiMutex;
+    std::unique_ptr<std::thread> m_hCamThread;
+    bool m_bStopThread = true;
+    std::unique_ptr<uint8_t[]> m_pResizeBuffer;
+    uint32_t m_nResizeBufferBytes = 0;
+    std::unique_ptr<uint8_t[]> m_pDisplayBuffer;
+    uint32_t m_nDisplayBufferBytes = 0;
+    char m_szConfigDir[qmc::kConfigDirBytes] = {};
+    CameraCapability m_Capability = {};
+    CameraDeviceInfo m_DevInfo = {};
+    SensorInfo m_SensorInfo = {};
+    uint32_t m_ImageFeatures[kImageFeatureWords] = {};
+    DevicePropertyConfig m_PropertyConfig = {};
+    char m_szFirmware[kFirmwareBytes] = {};
+    // The settings window's state; the window itself comes with the UI.
+    uintptr_t m_hSettingParent = 0;
+    uint32_t m_nActivePageMask = 255;
+    uint32_t m_nActivePageIndex = 0;
+    std::mutex m_OnceWbMutex;
+    std::condition_variable m_OnceWbCond;
+    uint32_t m_SensorRawMediaType = 0;
+    CameraParameterRecord m_Parameter = {};
+    bool m_bCallbackMode = false;
+    bool m_bInit = false;
+    bool m_bDevValid = false;
+    bool m_bDisplayInit = false;
+    uint8_t m_nDisplayMode = 0;
+    bool m_bPlaying = false;
+    CameraResolution m_CurResolution = {};
+    CameraResolution m_DefaultResolution = {};
+    uint32_t m_bTriggerGated = 0;
+    uint32_t m_nTriggerPending = 0;
+    char m_szLastParamFile[kPathBytes] = {};
+    std::chrono::steady_clock::time_point m_LastFrameTime{};
+    std::shared_ptr<CFrameBucket> m_pFrameBucket;
+    FrameBucketReader* m_pFrameReader = nullptr;
+
+    // Bounded copies of the device's names for the parameter builder.
+    char m_szNames[3][kSerialBytes + 1] = {};
+};

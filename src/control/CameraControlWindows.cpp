@@ -1,0 +1,123 @@
+// Measuring windows between the user's image and the raw frame, and the
+// exposure range as the user sees it.
+#include "control/CameraControl.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr double kDerived = -1.0;    // a range end taken from the sensor
+constexpr int32_t kWholeImage = -1;  // a window width or height covering the image
+constexpr uint32_t kExposureModeFrameTime = 1;
+
+} // namespace
+
+RawWindow CameraControl::ConvertWindow(const int32_t (&window)[4], const CameraWindowReference& from,
+                                       const CameraResolution& to) const
+{
+    const int64_t left = window[0], top = window[1], width = window[2], height = window[3];
+    if (width == 0 || height == 0)
+        return {0, 0, 0, 0};
+    const SensorCapability& sensor = m_Capability.sensorCap.sensor;
+    const CameraResolution& src = from.resolution;
+    const int64_t s = int64_t(src.skipBinMode) + 1;
+    int64_t x = s * left + src.offsetX;
+    int64_t y = s * top + src.offsetY;
+    int64_t h = s * height;
+    if (from.mirrorH)
+        x = int64_t(sensor.widthMax) - (left + width) * s - src.offsetX;
+    if (from.mirrorV)
+        y = int64_t(sensor.heightMax) - s * top - h - src.offsetY;
+    x = std::max<int64_t>(x, 0);
+    y = std::max<int64_t>(y, 0);
+    int64_t w = s * width;
+
+    const int64_t toX = to.offsetX, toY = to.offsetY, toW = to.cropWidth, toH = to.cropHeight;
+    auto adjustY = [&] {
+        if (y < toY) {
+            h += y - toY;
+            y = toY;
+            if (h < 0)
+                h = toH - toY;
+        }
+    };
+    if (x < toX) {
+        w += x - toX;
+        x = toX;
+        if (w < 0)
+            w = toW - toX;
+        adjustY();
+    } else if (!(y >= toY && x + w <= toX + toW && y + h <= toY + toH)) {
+        adjustY();
+    }
+    const int64_t u = int64_t(to.skipBinMode) + 1;
+    const int64_t l = (x - toX) / u;
+    const int64_t t = (y - toY) / u;
+    return {int(l), int(t), int(w / u + l), int(h / u + t)};
+}
+
+int CameraControl::GetWindow(const int32_t (&stored)[4], const CameraWindowReference& ref, int* left, int* top,
+                             int* width, int* height)
+{
+    const int64_t outW = m_CurResolution.width, outH = m_CurResolution.height;
+    int64_t x = 0, y = 0, w = outW, h = outH;
+    if (stored[2] != kWholeImage && stored[3] != kWholeImage) {
+        const RawWindow r = ConvertWindow(stored, ref, m_CurResolution);
+        x = r.l;
+        y = r.t;
+        w = int64_t(r.r) - r.l;
+        h = int64_t(r.b) - r.t;
+        if (m_Parameter.image.mirrorH)
+            x = outW - w - x;
+        if (m_Parameter.image.mirrorV)
+            y = outH - h - y;
+        x = std::max<int64_t>(x, 0);
+        y = std::max<int64_t>(y, 0);
+        w = std::min(w, outW - x);
+        h = std::min(h, outH - y);
+    }
+    if (left)
+        *left = int(x);
+    if (top)
+        *top = int(y);
+    if (width)
+        *width = int(w);
+    if (height)
+        *height = int(h);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::GetAeWindow(int* left, int* top, int* width, int* height)
+{
+    return GetWindow(m_Parameter.image.aeWindow, m_Parameter.aeWindowRef, left, top, width, height);
+}
+
+int CameraControl::GetWbWindow(int* left, int* top, int* width, int* height)
+{
+    return GetWindow(m_Parameter.image.wbWindow, m_Parameter.wbWindowRef, left, top, width, height);
+}
+
+int CameraControl::GetAeExposureRange(double* minUs, double* maxUs)
+{
+    const CameraImageSettings& image = m_Parameter.image;
+    double lo = image.aeExposureMin;
+    double hi = image.aeExposureMax;
+    double lineTime = 0.0;
+    double frameTime = 0.0;
+    GetExposureLineTime(&lineTime);
+    GetFrameTime(&frameTime);
+    if (lo == kDerived)
+        lo = m_Capability.sensorCap.sensor.exposureLinesMin * lineTime;
+    if (hi == kDerived)
+        hi = frameTime;
+    if (image.aeExposureMode == kExposureModeFrameTime) {
+        lo = lineTime;
+        hi = frameTime;
+    }
+    if (minUs)
+        *minUs = lo;
+    if (maxUs)
+        *maxUs = hi;
+    return CAMERA_STATUS_SUCCESS;
+}
