@@ -1,0 +1,91 @@
+#include "device/IOObject.h"
+#include "device/IOPoolMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+
+namespace {
+
+class CountingObject final : public CIOObject {
+public:
+    void OnIOComplete(uint32_t bytes, OVERLAPPED* overlapped) override
+    {
+        std::lock_guard lock(m_Lock);
+        total += bytes;
+        ++calls;
+        threads.insert(GetCurrentThreadId());
+        last = overlapped;
+    }
+    std::mutex m_Lock;
+    uint64_t total = 0;
+    int calls = 0;
+    std::set<DWORD> threads;
+    OVERLAPPED* last = nullptr;
+};
+
+bool WaitCalls(CountingObject& object, int calls)
+{
+    for (int i = 0; i < 5000; ++i) {
+        {
+            std::lock_guard lock(object.m_Lock);
+            if (object.calls >= calls)
+                return true;
+        }
+        Sleep(1);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(IOPool, WorkersDispatchToTheKeyedObjectAndStopPacketsEndThem)
+{
+    CIOPoolMgr pool(3);
+    ASSERT_NE(pool.Port(), nullptr);
+    ASSERT_EQ(pool.Start(), 0);
+    CountingObject object;
+    OVERLAPPED overlapped{};
+    for (int i = 1; i <= 100; ++i)
+        PostQueuedCompletionStatus(pool.Port(), i, reinterpret_cast<ULONG_PTR>(&object), &overlapped);
+    ASSERT_TRUE(WaitCalls(object, 100));
+    EXPECT_EQ(object.total, 5050u);
+    EXPECT_EQ(object.last, &overlapped);
+    EXPECT_EQ(pool.Stop(2000), 0);
+    EXPECT_EQ(pool.Stop(), 0); // a second stop has nothing to do
+}
+
+TEST(IOPool, FailedCompletionWithOverlappedStillReachesTheObject)
+{
+    CIOPoolMgr pool(1);
+    pool.Start();
+    CountingObject object;
+    OVERLAPPED overlapped{};
+    using SetIoCompletionFn = LONG(WINAPI*)(HANDLE, ULONG_PTR, PVOID, LONG, ULONG_PTR);
+    const auto setIoCompletion = reinterpret_cast<SetIoCompletionFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtSetIoCompletion")));
+    ASSERT_NE(setIoCompletion, nullptr);
+    constexpr LONG kStatusCancelled = static_cast<LONG>(0xC0000120);
+    setIoCompletion(pool.Port(), reinterpret_cast<ULONG_PTR>(&object), &overlapped, kStatusCancelled, 0);
+    ASSERT_TRUE(WaitCalls(object, 1));
+    EXPECT_EQ(object.last, &overlapped);
+    EXPECT_EQ(pool.Stop(2000), 0);
+}
+
+TEST(IOPool, WorkerCountIsCappedAtTheWaitLimit)
+{
+    CIOPoolMgr pool(200);
+    EXPECT_EQ(pool.ThreadCount(), CIOPoolMgr::kMaxWorkers);
+    ASSERT_EQ(pool.Start(), 0);
+    EXPECT_EQ(pool.Stop(5000), 0); // one wait covers every worker
+}
+
+TEST(IOPool, DefaultIsOneWorkerPerProcessor)
+{
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    CIOPoolMgr pool;
+    EXPECT_EQ(pool.ThreadCount(), std::min<uint32_t>(info.dwNumberOfProcessors, CIOPoolMgr::kMaxWorkers));
+}
