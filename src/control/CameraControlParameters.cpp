@@ -37,6 +37,7 @@ int CameraControl::SetParameterMode(int mode)
 int CameraControl::SaveParameter(int group)
 {
     std::lock_guard api(m_ApiMutex);
+    mIsp.AllocateLutSlots(); // present after Init; a save never reads a missing table
     const uint16_t* r = mIsp.CustomLut(kChannelR)->data();
     const uint16_t* g = mIsp.CustomLut(kChannelG)->data();
     const uint16_t* b = mIsp.CustomLut(kChannelB)->data();
@@ -53,6 +54,7 @@ int CameraControl::SaveParameterToFile(const char* path)
     if (!path)
         return CAMERA_STATUS_FAILED;
     std::lock_guard api(m_ApiMutex);
+    mIsp.AllocateLutSlots();
     return qmc::CreateCfgFile(path, &m_Parameter, mIsp.CustomLut(kChannelR)->data(),
                               mIsp.CustomLut(kChannelG)->data(), mIsp.CustomLut(kChannelB)->data());
 }

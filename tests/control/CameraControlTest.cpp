@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <list>
 #include <thread>
 
@@ -84,6 +86,15 @@ TEST_F(Camera, SaveFileItselfServesWhenItsGroupHasNoFile)
     ASSERT_EQ(Open(-1, -1), 0);
     EXPECT_EQ(camera->Parameter().image.exposureUs, 2222.0);
     EXPECT_EQ(camera->Parameter().image.paramGroup, 0u) << "the factory group";
+}
+
+TEST_F(Camera, ModeMinus2TakesTheSaveFileAsItIs)
+{
+    WriteFile(GroupFile("SAVE"), FileRecord(1, 2222.0));
+    WriteFile(GroupFile("B"), FileRecord(1, 3333.0));
+    ASSERT_EQ(Open(-2, -2), 0);
+    EXPECT_EQ(camera->Parameter().image.exposureUs, 2222.0);
+    EXPECT_EQ(camera->Parameter().image.paramGroup, 1u);
 }
 
 TEST_F(Camera, Group255KeepsTheFactorySettingsWhateverFilesExist)
@@ -201,6 +212,27 @@ TEST_F(Camera, CloseSavesTheSettingsInForceAtTheEnd)
     ASSERT_EQ(qmc::GetCfgFile(GroupFile("SAVE").c_str(), &saved, lut.data(), lut.data(), lut.data()), 0);
     EXPECT_EQ(saved.packetSize, 4000u);
     EXPECT_EQ(saved.image.paramGroup, 0u) << "the SAVE file names the group in use";
+}
+
+TEST_F(Camera, CloseWaitsForAnOperationInProgressBeforeItSaves)
+{
+    ASSERT_EQ(Open(), 0);
+    CameraControl* raw = camera.get();
+    std::promise<void> holding;
+    std::thread setter([&] {
+        std::lock_guard api(raw->ApiMutex());
+        holding.set_value();
+        // Long enough that a close which does not wait saves the old value.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        raw->GigeSetTransPacketSize(4000);
+    });
+    holding.get_future().wait();
+    Close();
+    setter.join();
+    CameraParameterRecord saved{};
+    std::vector<uint16_t> lut(qmc::kLutEntries);
+    ASSERT_EQ(qmc::GetCfgFile(GroupFile("A").c_str(), &saved, lut.data(), lut.data(), lut.data()), 0);
+    EXPECT_EQ(saved.packetSize, 4000u);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -184,6 +186,35 @@ TEST_F(Stream, RestartPostsTheWindowsConvertedToTheNewResolution)
     ASSERT_EQ(exposure->windows.size(), 1u);
     EXPECT_EQ(exposure->windows[0], (std::array<int, 4>{100, 50, 200, 100}));
     EXPECT_TRUE(wb->windows.empty()) << "a WB window of width -1 is not posted";
+}
+
+TEST_F(Stream, MirroredBinnedWindowLandsAtTheSensorsOtherEdgeAndReadsBackUnchanged)
+{
+    CameraParameterRecord rec = FileRecord(0, 1000.0);
+    CameraResolution binned{};
+    binned.index = 255;
+    binned.skipBinMode = 1;
+    binned.cropWidth = 1280;
+    binned.cropHeight = 960;
+    binned.width = 640;
+    binned.height = 480;
+    rec.customResolution = binned;
+    rec.image.resolutionIndex = 255;
+    rec.image.mirrorH = 1;
+    rec.aeWindowRef.resolution = binned;
+    rec.aeWindowRef.mirrorH = 1;
+    const int32_t window[4] = {0, 0, 100, 50};
+    std::copy(window, window + 4, rec.image.aeWindow);
+    WriteFile(GroupFile("A"), rec);
+    ASSERT_EQ(Open(0, 0), 0);
+    ASSERT_EQ(camera->CurResolution().width, 640u);
+    exposure->windows.clear();
+    ASSERT_EQ(camera->RestartStream(true), 0);
+    ASSERT_EQ(exposure->windows.size(), 1u);
+    EXPECT_EQ(exposure->windows[0], (std::array<int, 4>{540, 0, 100, 50})) << "the raw frame's right edge";
+    int l = -1, t = -1, w = -1, h = -1;
+    ASSERT_EQ(camera->GetAeWindow(&l, &t, &w, &h), 0);
+    EXPECT_EQ((std::array<int, 4>{l, t, w, h}), (std::array<int, 4>{0, 0, 100, 50}));
 }
 
 TEST_F(Stream, ReconnectReattachesItsOwnDeviceAndIgnoresAnother)

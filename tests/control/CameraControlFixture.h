@@ -4,6 +4,7 @@
 #include "FakeCameraDevice.h"
 #include "FakeDeviceProvider.h"
 #include "FakeProcessors.h"
+#include "ParameterTestFolder.h"
 #include "control/CameraControl.h"
 #include "control/ConfigDirectory.h"
 #include "control/ParameterFile.h"
@@ -18,13 +19,8 @@
 
 class CameraControlFixture : public ::testing::Test {
 public:
-    CameraControlFixture()
+    CameraControlFixture() : m_Dir(m_Folder.Dir())
     {
-        char temp[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, temp);
-        m_Dir = std::string(temp) + "qmc_control_" + std::to_string(GetCurrentProcessId()) + "_" +
-                std::to_string(++s_Counter);
-        std::filesystem::create_directories(m_Dir);
         qmc::SetConfigDirectoryOverride(m_Dir.c_str());
         device = std::make_shared<FakeCameraDevice>();
     }
@@ -32,8 +28,6 @@ public:
     {
         camera.reset();
         qmc::SetConfigDirectoryOverride(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Dir, ignored);
     }
 
     // A new camera (the old one closed first) holding the recording processors.
@@ -84,6 +78,6 @@ public:
     FakeWhiteBalance* wb = nullptr;
 
 private:
+    ParameterTestFolder m_Folder;
     std::string m_Dir;
-    static inline int s_Counter = 0;
 };
