@@ -63,6 +63,8 @@ public:
     void OnIOComplete(uint32_t bytes, OVERLAPPED* overlapped) override;
 
     uint32_t Outstanding();
+    uint32_t FrameLength() const { return m_nFrameLength; }
+    uint32_t ReadLength() const { return m_nReadLength; }
     bool Streaming() const { return m_bStreaming.load() != 0; }
     bool Errored() const { return m_bError.load() != 0; }
 

@@ -22,6 +22,16 @@ constexpr uint32_t kStreamAlignedWord = 4096;
 constexpr uint32_t kReadSlackBytes = CUsbFrameReceiver::kReadSlackBytes;
 constexpr uint32_t kSerialLevel = 0;
 
+// A command whose one-byte answer is the controller's status.
+int TransferCommand(CUsbCamera& camera, uint8_t request)
+{
+    uint8_t status = 0;
+    const int result = camera.ControlTransfer(request, 0, 0, sizeof(status), &status, 0, nullptr);
+    if (result != CAMERA_STATUS_SUCCESS)
+        return result;
+    return status == kCommandStatusOk ? CAMERA_STATUS_SUCCESS : CAMERA_STATUS_TRANSFER_FAILED;
+}
+
 } // namespace
 
 CWinUsbCamera::CWinUsbCamera(const char* devicePath, const char* description, const char* driverVersion)
@@ -48,20 +58,12 @@ int CWinUsbCamera::ControlTransfer(uint8_t request, uint16_t value, uint16_t ind
 
 int CWinUsbCamera::StartTransfer()
 {
-    uint8_t status = 0;
-    const int result = ControlTransfer(kReqStartTransfer, 0, 0, sizeof(status), &status, 0, nullptr);
-    if (result != CAMERA_STATUS_SUCCESS)
-        return result;
-    return status == kCommandStatusOk ? CAMERA_STATUS_SUCCESS : CAMERA_STATUS_TRANSFER_FAILED;
+    return TransferCommand(*this, kReqStartTransfer);
 }
 
 int CWinUsbCamera::StopTransfer()
 {
-    uint8_t status = 0;
-    const int result = ControlTransfer(kReqStopTransfer, 0, 0, sizeof(status), &status, 0, nullptr);
-    if (result != CAMERA_STATUS_SUCCESS)
-        return result;
-    return status == kCommandStatusOk ? CAMERA_STATUS_SUCCESS : CAMERA_STATUS_TRANSFER_FAILED;
+    return TransferCommand(*this, kReqStopTransfer);
 }
 
 // ---- device ---------------------------------------------------------------
@@ -337,4 +339,10 @@ int CWinUsbCamera::StopReceiver()
         return CAMERA_STATUS_FAILED;
     m_pReceiver->Stop();
     return CAMERA_STATUS_SUCCESS;
+}
+
+int CWinUsbCamera::GetCapability(CameraCapability* cap, CameraDeviceInfo* info, DevicePropertyConfig* config,
+                                 char fw[32])
+{
+    return CQMDevice::GetCapability(cap, info, config, fw);
 }

@@ -30,6 +30,9 @@ public:
 
     int StartReceiver() override;
     int StopReceiver() override;
+    // The base class builds the capability; the driver class adds nothing.
+    int GetCapability(CameraCapability* cap, CameraDeviceInfo* info, DevicePropertyConfig* config,
+                      char fw[32]) override;
 
     // Tests look at what an open or close left behind.
     uint32_t OpenCount() const { return m_OpenCount.load(); }

@@ -203,8 +203,12 @@ bool CSimController::ExecuteRead(const Request& request, std::vector<uint8_t>& a
     const uint8_t high = static_cast<uint8_t>(request.value >> 8);
     auto status = [&](uint8_t value) {
         answer[0] = value;
-        return length == 1;
+        return true;
     };
+    // Requests answered by one status byte take no other length, and then
+    // have no effect.
+    if (StatusOffset(request.code) == 0 && request.code != kReqBus && length != 1)
+        return false;
     switch (request.code) {
     case kReqEeprom:
         return m_Eeprom.Read(request.value, answer.data(), length);

@@ -4,6 +4,7 @@ namespace {
 
 constexpr uint16_t kMax8 = 0xFF;
 constexpr uint16_t kMax12 = 0xFFF;
+constexpr uint32_t kRedOffset = 64, kBlueOffset = 128;
 
 bool IsWide(SimPatternKind kind)
 {
@@ -21,9 +22,9 @@ uint16_t CSimFramePattern::Pixel(SimPatternKind kind, uint32_t x, uint32_t y)
     if (kind == SimPatternKind::Bayer8 || kind == SimPatternKind::Bayer12) {
         const bool oddRow = (y & 1) != 0, oddColumn = (x & 1) != 0;
         if (!oddRow && oddColumn)
-            value = 3 * x + y; // R
+            value = 3 * x + y + kRedOffset;
         else if (oddRow && !oddColumn)
-            value = x + 3 * y; // B
+            value = x + 3 * y + kBlueOffset;
     }
     return static_cast<uint16_t>(value % (uint32_t(max) + 1));
 }

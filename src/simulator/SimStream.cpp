@@ -101,7 +101,11 @@ void CSimStream::PaceLoop()
             continue;
         }
         m_Wake.wait_for(lock, std::chrono::microseconds(m_nIntervalUs));
-        if (!m_bPacerStop && m_nIntervalUs != 0 && FlowingLocked())
+        if (m_bPacerStop || m_nIntervalUs == 0)
+            continue;
+        if (m_bTriggerMode)
+            MakeTriggeredFrames(UINT32_MAX);
+        else if (FlowingLocked())
             MakeFrame();
     }
 }
@@ -124,9 +128,7 @@ bool CSimStream::Control(DWORD code, const void* in, DWORD inBytes, DWORD* retur
             SetLastError(ERROR_INVALID_PARAMETER);
             return false;
         }
-        StreamSetting setting;
-        std::memcpy(&setting, in, sizeof(setting));
-        m_nTransferLength = setting.transferLength;
+        std::memcpy(&m_Setting, in, sizeof(m_Setting));
         m_bSetting = true;
         return true;
     }
@@ -280,10 +282,10 @@ std::size_t CSimStream::PendingReads() const
     return m_Reads.size();
 }
 
-uint32_t CSimStream::LastSettingLength() const
+StreamSetting CSimStream::LastSetting() const
 {
     std::lock_guard lock(m_Lock);
-    return m_nTransferLength;
+    return m_Setting;
 }
 
 bool CSimStream::Flowing()
@@ -310,14 +312,42 @@ uint32_t CSimStream::ImageBytes()
         m_pCamera->WithController([](CSimController& controller) { return controller.Fpga().FrameBytes(); });
     if (fpgaBytes)
         return fpgaBytes;
-    return m_nTransferLength > m_nHeaderBytes ? m_nTransferLength - m_nHeaderBytes : 0;
+    const uint32_t length = m_Setting.transferLength;
+    return length > m_nHeaderBytes ? length - m_nHeaderBytes : 0;
 }
 
 uint32_t CSimStream::Step(uint32_t frames)
 {
     std::lock_guard lock(m_Lock);
+    if (m_bTriggerMode)
+        return MakeTriggeredFrames(frames);
     uint32_t made = 0;
     for (; made < frames && FlowingLocked(); ++made)
+        MakeFrame();
+    return made;
+}
+
+uint32_t CSimStream::SoftTriggers()
+{
+    return m_pCamera->WithController([](CSimController& controller) { return controller.Fpga().SoftTriggers(); });
+}
+
+void CSimStream::SetTriggerMode(bool on)
+{
+    std::lock_guard lock(m_Lock);
+    m_bTriggerMode = on;
+    m_nTriggersSeen = SoftTriggers();
+}
+
+uint32_t CSimStream::MakeTriggeredFrames(uint32_t limit)
+{
+    const uint32_t triggers = SoftTriggers();
+    if (!FlowingLocked()) {
+        m_nTriggersSeen = triggers;
+        return 0;
+    }
+    uint32_t made = 0;
+    for (; made < limit && m_nTriggersSeen != triggers; ++made, ++m_nTriggersSeen)
         MakeFrame();
     return made;
 }

@@ -2,6 +2,7 @@
 // One simulated camera's stream pipe: the reads a driver would keep, their
 // completions on the caller's real completion port with the recorded key,
 // cancellation as Windows does it, and the frame source that fills them.
+#include "platform/DriverInterface.h"
 #include "simulator/SimFramePattern.h"
 
 #include <windows.h>
@@ -59,13 +60,17 @@ public:
     // The test side. An interval of 0 leaves the stream to Step.
     void SetFrameInterval(uint32_t microseconds);
     // Makes up to frames frames now while the stream flows; the number made.
+    // In trigger mode only frames for FPGA soft triggers not yet served.
     uint32_t Step(uint32_t frames = 1);
+    // One frame per soft trigger instead of one per step or interval;
+    // triggers given while the stream does not flow are lost.
+    void SetTriggerMode(bool on);
     void SetPattern(SimPatternKind kind, uint32_t width = CSimFramePattern::kDefaultWidth);
     void InjectFault(SimStreamFault fault, int times = 1);
     SimStreamStats Stats() const;
     std::size_t PendingReads() const;
     bool Flowing();
-    uint32_t LastSettingLength() const;
+    StreamSetting LastSetting() const;
 
 private:
     struct PendingRead {
@@ -78,6 +83,8 @@ private:
     bool FlowingLocked();
     bool TakeFault(SimStreamFault fault); // m_Lock held
     void MakeFrame();                     // m_Lock held
+    uint32_t MakeTriggeredFrames(uint32_t limit); // m_Lock held
+    uint32_t SoftTriggers();
     void Complete(const PendingRead& read, ULONG_PTR status, DWORD bytes); // m_Lock held
     void FailAllLocked(ULONG_PTR status);
     uint32_t ImageBytes();               // m_Lock held
@@ -90,7 +97,7 @@ private:
     std::condition_variable m_Wake;
     bool m_bOpen = false;
     bool m_bSetting = false;
-    uint32_t m_nTransferLength = 0;
+    StreamSetting m_Setting{};
     HANDLE m_hPort = nullptr;
     ULONG_PTR m_Key = 0;
     std::deque<PendingRead> m_Reads;
@@ -102,6 +109,8 @@ private:
     uint32_t m_PatternWidth = CSimFramePattern::kDefaultWidth;
     CSimFramePattern m_Pattern;
     uint32_t m_nIntervalUs = 0;
+    bool m_bTriggerMode = false;
+    uint32_t m_nTriggersSeen = 0;
     bool m_bPacerStop = false;
     std::thread m_Pacer;
 };

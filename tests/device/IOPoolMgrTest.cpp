@@ -26,9 +26,20 @@ public:
     OVERLAPPED* last = nullptr;
 };
 
-bool WaitCalls(CountingObject& object, int calls)
+using SetIoCompletionFn = LONG(WINAPI*)(HANDLE, ULONG_PTR, PVOID, LONG, ULONG_PTR);
+
+// Queues a packet with a status, as the system does for a finished read.
+void QueueStatus(HANDLE port, ULONG_PTR key, OVERLAPPED* overlapped, LONG status)
 {
-    for (int i = 0; i < 5000; ++i) {
+    const auto setIoCompletion = reinterpret_cast<SetIoCompletionFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtSetIoCompletion")));
+    ASSERT_NE(setIoCompletion, nullptr);
+    setIoCompletion(port, key, overlapped, status, 0);
+}
+
+bool WaitCalls(CountingObject& object, int calls, int limitMs = 5000)
+{
+    for (int i = 0; i < limitMs; ++i) {
         {
             std::lock_guard lock(object.m_Lock);
             if (object.calls >= calls)
@@ -63,14 +74,23 @@ TEST(IOPool, FailedCompletionWithOverlappedStillReachesTheObject)
     pool.Start();
     CountingObject object;
     OVERLAPPED overlapped{};
-    using SetIoCompletionFn = LONG(WINAPI*)(HANDLE, ULONG_PTR, PVOID, LONG, ULONG_PTR);
-    const auto setIoCompletion = reinterpret_cast<SetIoCompletionFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtSetIoCompletion")));
-    ASSERT_NE(setIoCompletion, nullptr);
     constexpr LONG kStatusCancelled = static_cast<LONG>(0xC0000120);
-    setIoCompletion(pool.Port(), reinterpret_cast<ULONG_PTR>(&object), &overlapped, kStatusCancelled, 0);
+    QueueStatus(pool.Port(), reinterpret_cast<ULONG_PTR>(&object), &overlapped, kStatusCancelled);
     ASSERT_TRUE(WaitCalls(object, 1));
     EXPECT_EQ(object.last, &overlapped);
+    EXPECT_EQ(pool.Stop(2000), 0);
+}
+
+TEST(IOPool, AFailureWithoutOverlappedEndsTheWorker)
+{
+    CIOPoolMgr pool(1);
+    pool.Start();
+    constexpr LONG kStatusUnsuccessful = static_cast<LONG>(0xC0000001);
+    QueueStatus(pool.Port(), 0, nullptr, kStatusUnsuccessful);
+    CountingObject object;
+    OVERLAPPED overlapped{};
+    PostQueuedCompletionStatus(pool.Port(), 1, reinterpret_cast<ULONG_PTR>(&object), &overlapped);
+    EXPECT_FALSE(WaitCalls(object, 1, 200)); // the only worker has ended
     EXPECT_EQ(pool.Stop(2000), 0);
 }
 

@@ -221,9 +221,12 @@ TEST(Receiver, SoakAccountsForEveryFrameProduced)
     for (int i = 0; i < kFrames; ++i) {
         if (random() % 10 == 0)
             rig.stream->InjectFault(faults[random() % 3]);
+        // Mostly let the workers re-post first; now and then outrun them so
+        // that frames are dropped too.
+        if (random() % 8 != 0)
+            for (int spin = 0; spin < 100000 && rig.stream->PendingReads() == 0; ++spin)
+                SwitchToThread();
         rig.stream->Step(1);
-        if (random() % 4 == 0)
-            Sleep(0);
     }
     rig.receiver->Stop();
     ASSERT_TRUE(rig.receiver->WaitIdle(5000));
@@ -232,6 +235,8 @@ TEST(Receiver, SoakAccountsForEveryFrameProduced)
     const SimStreamStats stats = rig.stream->Stats();
     EXPECT_EQ(stats.produced, uint32_t(kFrames));
     EXPECT_GT(rig.bucket.Lost(), 0u);
+    EXPECT_GT(stats.dropped, 0u);
+    EXPECT_GT(rig.bucket.Committed(), uint32_t(kFrames / 2));
     EXPECT_EQ(rig.bucket.Committed() + rig.bucket.Lost() + stats.dropped, stats.produced);
     EXPECT_EQ(rig.bucket.Status(), 0);
     rig.bucket.RemoveReader(reader);

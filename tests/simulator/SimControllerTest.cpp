@@ -88,10 +88,12 @@ TEST_F(SimControllerTest, UnknownCodesAndWrongShapesAreRefused)
     EXPECT_FALSE(Read(0xC5, 0, 0, 1));
     EXPECT_FALSE(Read(kReqBoardId, 0, 0, 1));
     EXPECT_FALSE(Read(kReqReadFpga, 0, 129, 2));
+    EXPECT_FALSE(Read(kReqWriteFpga, 0x99, 21, 2));
+    EXPECT_EQ(m_Controller.Fpga().Register(21), 0);
     EXPECT_FALSE(Write(kReqResetCpu, 0x1234, 0, {1}));
     EXPECT_FALSE(Write(kReqEraseFlash, 0, 0, {1, 2}));
     EXPECT_FALSE(Write(kReqFpgaConfigData, 0, 0, std::vector<uint8_t>(1025)));
-    EXPECT_EQ(m_Controller.Requests().size(), 6u); // decoded, so logged
+    EXPECT_EQ(m_Controller.Requests().size(), 7u); // decoded, so logged
 }
 
 TEST_F(SimControllerTest, EachChipAnswersItsIdAtItsOwnBusAddress)

@@ -113,12 +113,10 @@ TEST(SimulatorSeam, TheDeviceHandleTakesResetsAndRefusesOtherCodes)
     EXPECT_FALSE(seam.DeviceIoControl(handle, IOCTL_RESET_SYSTEM_DEVICE, nullptr, 0, nullptr, 0, &returned, &overlapped));
 }
 
-TEST(SimulatorSeam, TheStreamSideIsNotSimulatedYet)
+TEST(SimulatorSeam, TheDeviceHandleHasNoStreamCalls)
 {
     CSimulatorSeam seam;
     const auto camera = seam.AddCamera();
-    EXPECT_EQ(Open(seam, camera->Path() + kStreamPipeSuffix), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
     const HANDLE handle = Open(seam, camera->Path());
     uint8_t buffer[16];
     DWORD read = 5;
