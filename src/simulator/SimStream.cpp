@@ -75,6 +75,12 @@ void CSimStream::Close()
     m_bOpen = false;
 }
 
+void CSimStream::FailPendingReads()
+{
+    std::lock_guard lock(m_Lock);
+    FailAllLocked(kStatusDeviceNotConnected);
+}
+
 bool CSimStream::IsOpen() const
 {
     std::lock_guard lock(m_Lock);

@@ -50,6 +50,7 @@ public:
     // The driver side. Open is false while the pipe is open already.
     bool Open();
     void Close(); // cancels every pending read
+    void FailPendingReads(); // a pulled cable: each completes with the device error
     bool IsOpen() const;
     bool Control(DWORD code, const void* in, DWORD inBytes, DWORD* returned);
     BOOL Read(void* buffer, DWORD bytes, OVERLAPPED* overlapped);

@@ -58,6 +58,12 @@ std::shared_ptr<CSimCamera> CSimulatorSeam::AddCamera(SimCameraConfig config)
     return camera;
 }
 
+void CSimulatorSeam::Plug(std::shared_ptr<CSimCamera> camera)
+{
+    std::lock_guard lock(m_Lock);
+    m_Cameras.push_back(std::move(camera));
+}
+
 std::shared_ptr<CSimCamera> CSimulatorSeam::Camera(std::size_t index) const
 {
     std::lock_guard lock(m_Lock);

@@ -21,6 +21,8 @@ public:
     // Serial number and friendly name are made from the camera's number when
     // the configuration leaves them empty.
     std::shared_ptr<CSimCamera> AddCamera(SimCameraConfig config = {});
+    // Plugs in a camera made elsewhere (a replugged one keeps its path).
+    void Plug(std::shared_ptr<CSimCamera> camera);
     std::shared_ptr<CSimCamera> Camera(std::size_t index) const;
     std::size_t CameraCount() const;
 
