@@ -19,7 +19,8 @@ std::atomic<QMCameraMgr*> g_pManager{nullptr};
 
 struct ManagerLifetime {
     std::mutex createMutex;
-    ~ManagerLifetime() { delete g_pManager.exchange(nullptr); }
+    // Outside a library unload (a program linking the core): end it as an unload would.
+    ~ManagerLifetime() { QMCameraMgr::ReleaseAtUnload(false); }
 };
 
 ManagerLifetime& Lifetime()
@@ -56,6 +57,19 @@ QMCameraMgr* QMCameraMgr::Instance()
     if (!g_pManager.load())
         g_pManager.store(new QMCameraMgr(MakeProcessDeviceList()));
     return g_pManager.load();
+}
+
+void QMCameraMgr::ReleaseAtUnload(bool processExiting)
+{
+    std::unique_ptr<QMCameraMgr> mgr(g_pManager.exchange(nullptr));
+    if (!mgr)
+        return;
+    mgr->ClearCameraList();
+    mgr->m_pDevices->ReleaseAtUnload(processExiting);
+    if (processExiting) {
+        static_cast<void>(mgr.release()); // the process takes its memory
+        return;
+    }
 }
 
 QMCameraMgr::QMCameraMgr(std::unique_ptr<IQMDeviceList> devices) : m_pDevices(std::move(devices))

@@ -19,6 +19,10 @@ public:
 
     // The one manager, made on first use under a process-wide lock.
     static QMCameraMgr* Instance();
+    // The exit routine, from the module's unload notification (processExiting
+    // is its reserved argument being set): the cameras still open are
+    // abandoned, the device manager ends without a join under the loader lock.
+    static void ReleaseAtUnload(bool processExiting);
 
     explicit QMCameraMgr(std::unique_ptr<IQMDeviceList> devices);
     virtual ~QMCameraMgr();

@@ -21,6 +21,9 @@ public:
     // 0 for a bad index, else the device's answer (-4 on USB devices).
     virtual int GigeGetIp(uint32_t index, GigeNetInfo* out) = 0;
     virtual int GigeSetIp(uint32_t index, const GigeNetInfo* info) = 0;
+    // Lets go of the device manager from the module's unload notification
+    // without joining its threads there; nothing may be called afterwards.
+    virtual void ReleaseAtUnload(bool /*processExiting*/) {}
 };
 
 // The process's device manager, made when the camera manager is first needed.
