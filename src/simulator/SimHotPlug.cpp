@@ -17,13 +17,9 @@ std::shared_ptr<CSimCamera> CSimHotPlug::Replug(const std::shared_ptr<CSimCamera
 {
     if (camera->IsPlugged())
         Unplug(camera);
-    std::shared_ptr<CSimCamera> fresh;
-    if (samePath) {
-        fresh = std::make_shared<CSimCamera>(camera->Config(), camera->Path());
-        m_Seam.Plug(fresh);
-    } else {
-        fresh = m_Seam.AddCamera(camera->Config()); // serial and name are set already
-    }
+    // The new instance is complete before it appears, so that an enumeration
+    // running meanwhile never sees it with blank memory.
+    auto fresh = std::make_shared<CSimCamera>(camera->Config(), samePath ? camera->Path() : NewPath(camera->Path()));
     const auto memory = camera->WithController([](CSimController& c) {
         return std::make_pair(c.Eeprom().Bytes(), c.Flash().Bytes());
     });
@@ -32,7 +28,16 @@ std::shared_ptr<CSimCamera> CSimHotPlug::Replug(const std::shared_ptr<CSimCamera
         c.Flash().Bytes() = memory.second;
         return 0;
     });
+    m_Seam.Plug(fresh);
     return fresh;
+}
+
+std::string CSimHotPlug::NewPath(const std::string& path)
+{
+    // Another port gives another instance part in front of the class GUID.
+    const std::size_t guid = path.rfind("#{");
+    const std::string tag = "&port" + std::to_string(++m_Replugs);
+    return guid == std::string::npos ? path + tag : path.substr(0, guid) + tag + path.substr(guid);
 }
 
 void CSimHotPlug::FailAliveCheck(const std::shared_ptr<CSimCamera>& camera, int answered)

@@ -6,6 +6,7 @@
 #include "simulator/SimulatorSeam.h"
 
 #include <memory>
+#include <string>
 
 class CSimHotPlug {
 public:
@@ -20,5 +21,8 @@ public:
     void FailAliveCheck(const std::shared_ptr<CSimCamera>& camera, int answered = 0);
 
 private:
+    std::string NewPath(const std::string& path);
+
     CSimulatorSeam& m_Seam;
+    unsigned m_Replugs = 0;
 };

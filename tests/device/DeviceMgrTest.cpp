@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -94,10 +95,10 @@ TEST_F(DeviceMgr, InstallsItsPoolForTheStreamsAndRemovesItAgain)
 
 TEST_F(DeviceMgr, OperationsByIndexAnswerForTheListedDevicesAndMinus6Beyond)
 {
-    AddFilledCamera(*sim);
+    const auto free = AddFilledCamera(*sim);
     SimCameraConfig held;
     held.inUse = true;
-    AddFilledCamera(*sim, held);
+    const auto heldCamera = AddFilledCamera(*sim, held);
     CQMDeviceMgr mgr;
     ASSERT_EQ(mgr.RefreshDeviceList(), 0);
     ASSERT_EQ(mgr.DeviceCount(), 2u);
@@ -105,7 +106,7 @@ TEST_F(DeviceMgr, OperationsByIndexAnswerForTheListedDevicesAndMinus6Beyond)
     std::shared_ptr<CQMDevice> device;
     EXPECT_EQ(mgr.GetDevice(0, device), 0);
     ASSERT_TRUE(device);
-    EXPECT_TRUE(device->IsSameSN(sim->Camera(0)->Config().serialNumber.c_str()));
+    EXPECT_TRUE(device->IsSameSN(free->Config().serialNumber.c_str()));
 
     std::shared_ptr<CQMDevice> taken;
     EXPECT_EQ(mgr.GetDevice(1, taken), -18);
@@ -117,7 +118,7 @@ TEST_F(DeviceMgr, OperationsByIndexAnswerForTheListedDevicesAndMinus6Beyond)
 
     CameraDeviceInfo info{};
     EXPECT_EQ(mgr.GetDeviceInfo(1, &info, 0), 0);
-    EXPECT_STREQ(info.serialNumber, sim->Camera(1)->Config().serialNumber.c_str());
+    EXPECT_STREQ(info.serialNumber, heldCamera->Config().serialNumber.c_str());
     EXPECT_EQ(info.inUse, 0); // the in-use byte is the caller's to add
     EXPECT_EQ(mgr.GetDeviceInfo(2, &info, 0), -6);
     EXPECT_EQ(mgr.GetDeviceInfo(0, nullptr, 0), -6);
@@ -150,7 +151,8 @@ TEST_F(DeviceMgr, HandedOutDeviceOutlivesARefreshThatEmptiesTheList)
 
 TEST_F(DeviceMgr, KeepAliveOffersPresentIdleDevicesOnly)
 {
-    const std::string first = AddFilledCamera(*sim)->Config().serialNumber;
+    const auto firstCamera = AddFilledCamera(*sim);
+    const std::string first = firstCamera->Config().serialNumber;
     SimCameraConfig held;
     held.inUse = true;
     const auto heldCamera = AddFilledCamera(*sim, held);
@@ -164,7 +166,7 @@ TEST_F(DeviceMgr, KeepAliveOffersPresentIdleDevicesOnly)
     heldCamera->SetInUse(false);
     const std::string added = AddFilledCamera(*sim)->Config().serialNumber;
     EXPECT_TRUE(camera.Offers({first, heldCamera->Config().serialNumber, added}));
-    sim->Camera(0)->Unplug();
+    firstCamera->Unplug();
     EXPECT_TRUE(camera.Offers({heldCamera->Config().serialNumber, added}));
 
     for (uint32_t ms : clock->Sleeps())
@@ -214,6 +216,67 @@ TEST_F(DeviceMgr, LostCameraIsOfferedAgainAfterAReplugAndASilentOneIsDropped)
     plug.Replug(camera, false);
     EXPECT_TRUE(waiting.Offers({sn}));
     mgr.KLive_UnregisterDev(&waiting);
+}
+
+namespace {
+
+// A lost camera as the camera control is one: it takes the offered device
+// with its serial number and leaves the keep-alive list.
+class ReconnectingCamera : public CDevKeepAliveObj {
+public:
+    ReconnectingCamera(IDeviceProvider& owner, std::string sn) : m_Owner(owner), m_Sn(std::move(sn)) {}
+    int OnReconnect(std::list<std::shared_ptr<CQMDevice>>* present) override
+    {
+        ++passes;
+        for (const auto& device : *present) {
+            if (device->IsSameSN(m_Sn.c_str())) {
+                std::lock_guard lock(m_Lock);
+                m_Device = device;
+                m_Owner.KLive_UnregisterDev(this);
+                return 0;
+            }
+        }
+        return -1;
+    }
+    std::shared_ptr<CQMDevice> Device()
+    {
+        std::lock_guard lock(m_Lock);
+        return m_Device;
+    }
+    std::atomic<int> passes{0};
+
+private:
+    IDeviceProvider& m_Owner;
+    const std::string m_Sn;
+    std::mutex m_Lock;
+    std::shared_ptr<CQMDevice> m_Device;
+};
+
+} // namespace
+
+TEST_F(DeviceMgr, LostCameraTakesItsRepluggedDeviceBackAndTheWorkerEnds)
+{
+    const auto original = AddFilledCamera(*sim);
+    AddFilledCamera(*sim); // another camera, never taken
+    CQMDeviceMgr mgr;
+    CSimHotPlug plug(*sim);
+    plug.Unplug(original);
+    ReconnectingCamera lost(mgr, original->Config().serialNumber);
+    ASSERT_EQ(mgr.KLive_RegisterDev(&lost), 0);
+    ASSERT_TRUE(WaitFor([&] { return lost.passes >= 3; }));
+    EXPECT_FALSE(lost.Device());
+
+    const auto fresh = plug.Replug(original, false);
+    ASSERT_TRUE(WaitFor([&] { return lost.Device() != nullptr; }));
+    EXPECT_FALSE(mgr.IsRegistered(&lost));
+    EXPECT_TRUE(lost.Device()->IsSamePath(fresh->Path().c_str()));
+    EXPECT_TRUE(lost.Device()->IsConnected());
+    // The worker ended and let go of its candidates: only the taken device
+    // is still open.
+    EXPECT_TRUE(WaitFor([&] { return sim->OpenHandleCount() == 1; }));
+    const int passes = lost.passes;
+    Sleep(20);
+    EXPECT_EQ(lost.passes, passes);
 }
 
 namespace {

@@ -2,16 +2,20 @@
 // Simulated cameras with the persistent data their configuration describes,
 // behind the seam for the lifetime of the fixture.
 #include "SimulatorScope.h"
+#include "simulator/SimHotPlug.h"
 #include "simulator/SimMemoryImages.h"
 
 #include <memory>
 
+// The camera appears with its memory filled, even to a keep-alive worker
+// that enumerates meanwhile: it is made unplugged, filled, then plugged in.
 inline std::shared_ptr<CSimCamera> AddFilledCamera(CSimulatorSeam& seam, SimCameraConfig config = {})
 {
-    auto camera = seam.AddCamera(config);
-    camera->WithController([&](CSimController& c) {
-        qmc::sim::FillSimMemories(camera->Config(), c.Eeprom(), c.Flash());
+    auto draft = seam.AddCamera(config);
+    draft->Unplug();
+    draft->WithController([&](CSimController& c) {
+        qmc::sim::FillSimMemories(draft->Config(), c.Eeprom(), c.Flash());
         return 0;
     });
-    return camera;
+    return CSimHotPlug(seam).Replug(draft, true);
 }

@@ -72,7 +72,7 @@ TEST_F(Enumeration, TwoCamerasInOrderWithTheirTextsOrTheFallbacks)
 
 TEST_F(Enumeration, CamerasThatCannotOpenOrDoNotAnswerAreLeftOutAndClosed)
 {
-    AddFilledCamera(*sim);
+    const auto good = AddFilledCamera(*sim);
     const auto silent = AddFilledCamera(*sim);
     silent->WithController([](CSimController& c) {
         c.InjectFault(kReqBoardId, SimFault::TransferFailure, -1);
@@ -85,7 +85,7 @@ TEST_F(Enumeration, CamerasThatCannotOpenOrDoNotAnswerAreLeftOutAndClosed)
     std::vector<std::shared_ptr<CQMDevice>> devices;
     ASSERT_EQ(factory.EnumerateAll(devices), 0);
     ASSERT_EQ(devices.size(), 1u);
-    EXPECT_TRUE(devices[0]->IsSamePath(sim->Camera(0)->Path().c_str()));
+    EXPECT_TRUE(devices[0]->IsSamePath(good->Path().c_str()));
     EXPECT_EQ(sim->OpenHandleCount(), 1u); // only the listed device keeps its handle
 }
 
