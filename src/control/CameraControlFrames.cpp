@@ -110,7 +110,8 @@ void CameraControl::CamThread(std::shared_ptr<CaptureThreadState> state)
     }
 }
 
-// Loss: stream stopped, device let go, camera registered for reconnection.
+// Loss: stream stopped, device let go, camera registered for reconnection
+// (outside the API mutex unless the caller holds it). -12 for the request.
 int CameraControl::DeclareLost()
 {
     {
@@ -266,14 +267,8 @@ int CameraControl::SnapFrames(CFrameBuffer** frameOut, CameraFrameHead* headOut,
             }
             return CAMERA_STATUS_SUCCESS;
         }
-        if (r == CAMERA_STATUS_DEVICE_LOST) {
-            StopStream();
-            DetachDevice();
-            m_LastFrameTime = std::chrono::steady_clock::now();
-            RequestReconnect(this);
-            DebugLog(L"lost device register!!!!\n");
-            return CAMERA_STATUS_TIMEOUT;
-        }
+        if (r == CAMERA_STATUS_DEVICE_LOST)
+            return DeclareLost();
         if (r == CAMERA_STATUS_TIMEOUT || r == CAMERA_STATUS_SUCCESS)
             return CAMERA_STATUS_TIMEOUT;
     }

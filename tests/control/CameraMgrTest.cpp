@@ -108,6 +108,12 @@ protected:
         devices->present.push_back(dev);
         return dev;
     }
+    static void MarkInUse(FakeCameraDevice& dev)
+    {
+        LinkInfo link{};
+        link.inUse = 1;
+        dev.SetLinkInfo(link);
+    }
     int Enumerate()
     {
         int count = -1;
@@ -156,9 +162,7 @@ TEST_F(CameraMgrTest, IndexInfoCarriesTheInUseByteAndRefusesBadIndexes)
 {
     AddCamera("SN-A");
     auto busy = AddCamera("SN-B");
-    LinkInfo link{};
-    link.inUse = 1;
-    busy->SetLinkInfo(link);
+    MarkInUse(*busy);
     ASSERT_EQ(Enumerate(), 2);
 
     CameraDeviceInfo info;
@@ -179,9 +183,7 @@ TEST_F(CameraMgrTest, OpeningRefusesABadIndexAndACameraInUse)
 {
     AddCamera("SN-A");
     auto busy = AddCamera("SN-B");
-    LinkInfo link{};
-    link.inUse = 1;
-    busy->SetLinkInfo(link);
+    MarkInUse(*busy);
     ASSERT_EQ(Enumerate(), 2);
 
     CameraHandle h = nullptr;
