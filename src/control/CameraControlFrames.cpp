@@ -159,7 +159,7 @@ int CameraControl::GetRawImageBuffer(CFrameBuffer** frameOut, uint32_t timeoutMs
     std::unique_lock api(m_ApiMutex);
     if (r == CAMERA_STATUS_SUCCESS && frame) {
         if (FrameIsUntriggered()) {
-            reader->ReleaseFrame(frame.get());
+            ReleaseFrame(frame.get()); // also stops the transfer again
             return CAMERA_STATUS_TRIGGER_USED_UP;
         }
         *frameOut = frame.get();
