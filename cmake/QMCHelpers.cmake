@@ -42,6 +42,11 @@ function(qmc_add_suite name)
     if(S_DISPLAY)
         set(labels display)
     endif()
+    # Under Wine a crashed test program can still exit with 0: a suite passes
+    # only when GoogleTest's summary says so and nothing failed or crashed.
+    set_tests_properties(${name} PROPERTIES
+        PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]"
+        FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];Unhandled exception;Unhandled page fault")
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600
         ENVIRONMENT "QMC_DLL=$<TARGET_FILE:QMCamera>;QMC_DEF=${PROJECT_SOURCE_DIR}/src/api/QMCamera.def;QMC_OBJDUMP=${QMC_TRIPLE}-objdump;QMC_SOURCE=${PROJECT_SOURCE_DIR}")
 endfunction()
