@@ -160,10 +160,10 @@ protected:
     void ApplyMirrored(int32_t (&window)[4], const CameraWindowReference& ref);
     int GetWindow(const int32_t (&stored)[4], const CameraWindowReference& ref, int* left, int* top,
                   int* width, int* height);
-    // Stores a window with the current resolution and mirroring as its
-    // reference; raw receives it in raw-frame pixels. -6 for a bad window.
+    // Stores and logs a window with the current resolution and mirroring as
+    // its reference; raw receives it in raw-frame pixels. -6 for a bad window.
     int StoreWindow(int32_t (&stored)[4], CameraWindowReference& ref, int left, int top, int width, int height,
-                    RawWindow* raw);
+                    const wchar_t* logFormat, RawWindow* raw);
     // -5 before Init has finished, -1 without device data, else 0.
     int ExposureReady() const;
 
