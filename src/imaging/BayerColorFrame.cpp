@@ -194,7 +194,8 @@ int BayerColorFrame::Setup(CameraISP& isp, const CameraFrameHead& head, uint8_t*
     out = outBuf;
     const size_t pairEntries = 2 * static_cast<size_t>(width);
     feRing = isp.WorkBuffer16(0, kFeRingPairs * pairEntries);
-    sharpRing = isp.WorkBuffer16(1, kSharpRingPairs * pairEntries);
+    // The sharpened ring is taken only once sharpening is on.
+    sharpRing = sharpenOn ? isp.WorkBuffer16(1, kSharpRingPairs * pairEntries) : nullptr;
     uint8_t* planeBuf = isp.WorkBuffer8(0, kColourChannels * pairEntries);
     for (int c = 0; c < kColourChannels; ++c)
         planes[c] = planeBuf + c * pairEntries;

@@ -38,11 +38,19 @@ void HotPixelsVector(const BayerColorFrame& f, uint32_t pair)
     const uint32_t lastWhole = (f.width / kBlock) * kBlock;
     if (lastWhole < 2 * kBlock)
         return;
-    for (uint32_t x = kBlock; x + kBlock < lastWhole; x += kBlock) {
-        if (f.bits12)
-            sse::HotPixelsPair(f.RawRow16(r) + x, f.width, f.d);
-        else
-            sse::HotPixelsPair(f.RawRow8(r) + x, f.width, f.d);
+    // Rows one after the other: the lower row of a mono frame sees the upper one cleaned.
+    for (uint32_t y = r; y < r + 2; ++y) {
+        if (f.bits12) {
+            if (f.d == kBayerSameColourDistance)
+                sse::HotPixelsRowBlocks<kBayerSameColourDistance>(f.RawRow16(y), f.width, kBlock, lastWhole - kBlock);
+            else
+                sse::HotPixelsRowBlocks<kMonoSameColourDistance>(f.RawRow16(y), f.width, kBlock, lastWhole - kBlock);
+        } else {
+            if (f.d == kBayerSameColourDistance)
+                sse::HotPixelsRowBlocks<kBayerSameColourDistance>(f.RawRow8(y), f.width, kBlock, lastWhole - kBlock);
+            else
+                sse::HotPixelsRowBlocks<kMonoSameColourDistance>(f.RawRow8(y), f.width, kBlock, lastWhole - kBlock);
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Vector hot-pixel kernels, for the SSE4.1 translation units only. Unsigned
-// saturating differences keep every 16-bit value, also one with stray high
-// bits, from wrapping.
+// Vector hot-pixel kernels, for the SSE4.1 translation units only. A pixel is
+// hot when it rises more than the threshold over the largest of its four
+// neighbours (and so over each); unsigned saturating arithmetic keeps every
+// value, also a 16-bit word with stray high bits, from wrapping.
 
 #include <smmintrin.h>
 
@@ -10,25 +11,24 @@
 
 namespace qmc::sse {
 
-// Lanes where a - b > threshold, for unsigned 16-bit lanes.
-static inline __m128i RisesOver(__m128i a, __m128i b, __m128i threshold)
+constexpr int kHotRise = 30;
+
+// Eight 8-bit pixels (low half of each register) judged together.
+static inline __m128i ReplaceHot8(__m128i v, __m128i up, __m128i down, __m128i left, __m128i right)
 {
-    const __m128i rise = _mm_subs_epu16(_mm_subs_epu16(a, b), threshold);
-    return _mm_xor_si128(_mm_cmpeq_epi16(rise, _mm_setzero_si128()), _mm_set1_epi16(-1));
+    const __m128i lr = _mm_max_epu8(left, right), ud = _mm_max_epu8(up, down);
+    const __m128i limit = _mm_adds_epu8(_mm_max_epu8(lr, ud), _mm_set1_epi8(kHotRise));
+    const __m128i keep = _mm_cmpeq_epi8(_mm_subs_epu8(v, limit), _mm_setzero_si128());
+    return _mm_blendv_epi8(_mm_min_epu8(lr, ud), v, keep);
 }
 
-// Eight 16-bit pixels judged together: v, its neighbours d rows up and down
-// and d pixels left and right.
+// Eight 16-bit pixels judged together.
 static inline __m128i ReplaceHot16(__m128i v, __m128i up, __m128i down, __m128i left, __m128i right)
 {
-    const __m128i thr = _mm_set1_epi16(30);
-    __m128i hot = RisesOver(v, _mm_setzero_si128(), thr);
-    hot = _mm_and_si128(hot, RisesOver(v, up, thr));
-    hot = _mm_and_si128(hot, RisesOver(v, down, thr));
-    hot = _mm_and_si128(hot, RisesOver(v, left, thr));
-    hot = _mm_and_si128(hot, RisesOver(v, right, thr));
-    const __m128i repl = _mm_min_epu16(_mm_max_epu16(left, right), _mm_max_epu16(up, down));
-    return _mm_blendv_epi8(v, repl, hot);
+    const __m128i lr = _mm_max_epu16(left, right), ud = _mm_max_epu16(up, down);
+    const __m128i limit = _mm_adds_epu16(_mm_max_epu16(lr, ud), _mm_set1_epi16(kHotRise));
+    const __m128i keep = _mm_cmpeq_epi16(_mm_subs_epu16(v, limit), _mm_setzero_si128());
+    return _mm_blendv_epi8(_mm_min_epu16(lr, ud), v, keep);
 }
 
 static inline __m128i Load8x8(const uint8_t* p)
@@ -36,34 +36,59 @@ static inline __m128i Load8x8(const uint8_t* p)
     return _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
 }
 
-static inline void HotRow8(uint8_t* p, ptrdiff_t stride, ptrdiff_t d)
-{
-    const __m128i v = ReplaceHot16(Load8x8(p), Load8x8(p - d * stride), Load8x8(p + d * stride),
-                                   Load8x8(p - d), Load8x8(p + d));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
-}
-
 static inline __m128i Load16x8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-static inline void HotRow16(uint16_t* p, ptrdiff_t stride, ptrdiff_t d)
+// The blocks [x0, x1) of one row, left to right, each judged on the values
+// before its own replacement but after those of the block to its left. The
+// left neighbours come from registers (loading them would read half of a
+// store still in flight), and are first taken as they were before the block
+// to the left ran: only when that block replaced one of them is the block
+// judged again, so the blocks do not wait on each other.
+template <int D>
+static inline void HotPixelsRowBlocks(uint8_t* row, ptrdiff_t stride, uint32_t x0, uint32_t x1)
 {
-    const __m128i v = ReplaceHot16(Load16x8(p), Load16x8(p - d * stride), Load16x8(p + d * stride),
-                                   Load16x8(p - d), Load16x8(p + d));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    auto load = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    constexpr int kLeftMask = (0xFF << (8 - D)) & 0xFF; // bytes of the previous block that are left neighbours
+    __m128i prevIn = load(row + x0 - 8);
+    __m128i prevOut = prevIn;
+    for (uint32_t x = x0; x + 8 <= x1; x += 8) {
+        uint8_t* p = row + x;
+        const __m128i v = load(p);
+        const __m128i up = load(p - D * stride), down = load(p + D * stride), right = load(p + D);
+        __m128i out = ReplaceHot8(v, up, down, _mm_srli_si128(_mm_unpacklo_epi64(prevIn, v), 8 - D), right);
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(prevIn, prevOut)) & kLeftMask) != kLeftMask)
+            out = ReplaceHot8(v, up, down, _mm_srli_si128(_mm_unpacklo_epi64(prevOut, v), 8 - D), right);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), out);
+        prevIn = v;
+        prevOut = out;
+    }
 }
 
-// The row at p, then the next row (its up neighbours are then already replaced
-// when d is 1).
-template <typename T>
-static inline void HotPixelsPair(T* p, ptrdiff_t stride, ptrdiff_t d)
+template <int D>
+static inline void HotPixelsRowBlocks(uint16_t* row, ptrdiff_t stride, uint32_t x0, uint32_t x1)
 {
-    if constexpr (sizeof(T) == 1) {
-        HotRow8(p, stride, d);
-        HotRow8(p + stride, stride, d);
-    } else {
-        HotRow16(p, stride, d);
-        HotRow16(p + stride, stride, d);
+    constexpr int kLeftMask = (0xFFFF << (16 - 2 * D)) & 0xFFFF;
+    __m128i prevIn = Load16x8(row + x0 - 8);
+    __m128i prevOut = prevIn;
+    for (uint32_t x = x0; x + 8 <= x1; x += 8) {
+        uint16_t* p = row + x;
+        const __m128i v = Load16x8(p);
+        const __m128i up = Load16x8(p - D * stride), down = Load16x8(p + D * stride), right = Load16x8(p + D);
+        __m128i out = ReplaceHot16(v, up, down, _mm_alignr_epi8(v, prevIn, 16 - 2 * D), right);
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi16(prevIn, prevOut)) & kLeftMask) != kLeftMask)
+            out = ReplaceHot16(v, up, down, _mm_alignr_epi8(v, prevOut, 16 - 2 * D), right);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+        prevIn = v;
+        prevOut = out;
     }
+}
+
+// One block of eight at p, then the eight below it in the next row.
+template <int D, typename T>
+static inline void HotPixelsPair(T* p, ptrdiff_t stride)
+{
+    HotPixelsRowBlocks<D>(p, stride, 0, 8);
+    HotPixelsRowBlocks<D>(p + stride, stride, 0, 8);
 }
 
 } // namespace qmc::sse

@@ -45,9 +45,9 @@ CSimController::CSimController(const SimCameraConfig& config)
     m_SensorBus.AddChip(CSimSensorChip(config.sensorId));
 }
 
-void CSimController::InjectFault(uint8_t code, SimFault fault, int times)
+void CSimController::InjectFault(uint8_t code, SimFault fault, int times, int skip)
 {
-    m_Faults[code] = Pending{fault, times};
+    m_Faults[code] = Pending{fault, times, skip};
 }
 
 bool CSimController::TakeFault(uint8_t code, SimFault& fault)
@@ -55,6 +55,10 @@ bool CSimController::TakeFault(uint8_t code, SimFault& fault)
     const auto it = m_Faults.find(code);
     if (it == m_Faults.end())
         return false;
+    if (it->second.skip > 0) {
+        --it->second.skip;
+        return false;
+    }
     fault = it->second.fault;
     if (it->second.times > 0 && --it->second.times == 0)
         m_Faults.erase(it);

@@ -32,8 +32,9 @@ public:
     // request is malformed, refused or failed by an injected fault.
     bool Handle(const void* in, DWORD inBytes, void* out, DWORD outBytes, DWORD* returned);
 
-    // Faults for the next `times` requests of the code (negative: all).
-    void InjectFault(uint8_t code, SimFault fault, int times = 1);
+    // Faults for the next `times` requests of the code (negative: all),
+    // after the first `skip` of them have run as usual.
+    void InjectFault(uint8_t code, SimFault fault, int times = 1, int skip = 0);
     void ClearFaults() { m_Faults.clear(); }
 
     const std::vector<SimRequest>& Requests() const { return m_Requests; }
@@ -57,6 +58,7 @@ private:
     struct Pending {
         SimFault fault;
         int times;
+        int skip;
     };
     struct Request {
         uint8_t code;

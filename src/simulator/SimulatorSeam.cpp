@@ -1,5 +1,7 @@
 #include "simulator/SimulatorSeam.h"
 
+#include "simulator/SimMemoryImages.h"
+
 #include "platform/DriverInterface.h"
 
 #include <cstdio>
@@ -33,8 +35,14 @@ std::shared_ptr<CSimulatorSeam> CSimulatorSeam::FromDescription(const std::strin
     if (!ParseSimulatorValue(value, cameras))
         return nullptr;
     auto seam = std::make_shared<CSimulatorSeam>();
-    for (auto& camera : cameras)
-        seam->AddCamera(camera);
+    for (auto& config : cameras) {
+        config.liveScene = true;
+        config.frameIntervalUs = SimCameraConfig::kLiveFrameIntervalUs;
+        auto camera = seam->AddCamera(config);
+        camera->WithController([&](CSimController& c) {
+            qmc::sim::FillSimMemories(camera->Config(), c.Eeprom(), c.Flash());
+        });
+    }
     return seam;
 }
 
@@ -58,6 +66,12 @@ std::shared_ptr<CSimCamera> CSimulatorSeam::AddCamera(SimCameraConfig config)
     return camera;
 }
 
+void CSimulatorSeam::Plug(std::shared_ptr<CSimCamera> camera)
+{
+    std::lock_guard lock(m_Lock);
+    m_Cameras.push_back(std::move(camera));
+}
+
 std::shared_ptr<CSimCamera> CSimulatorSeam::Camera(std::size_t index) const
 {
     std::lock_guard lock(m_Lock);
@@ -73,7 +87,7 @@ std::size_t CSimulatorSeam::CameraCount() const
 std::size_t CSimulatorSeam::OpenHandleCount() const
 {
     std::lock_guard lock(m_Lock);
-    return m_Handles.size();
+    return m_Handles.size() + m_StreamHandles.size();
 }
 
 std::vector<DeviceInterfaceEntry> CSimulatorSeam::ListInterfaces(const GUID& interfaceClass)
@@ -113,8 +127,13 @@ HANDLE CSimulatorSeam::CreateFileA(const char* path, DWORD, DWORD, DWORD, DWORD)
         }
         if (_strnicmp(path, own.c_str(), own.size()) == 0 && EndsWith(path, kStreamPipeSuffix) &&
             std::strlen(path) == own.size() + std::strlen(kStreamPipeSuffix)) {
-            SetLastError(ERROR_NOT_SUPPORTED); // the stream pipe comes later
-            return INVALID_HANDLE_VALUE;
+            if (!StreamOfCamera(camera)->Open()) {
+                SetLastError(ERROR_ACCESS_DENIED); // one client at a time
+                return INVALID_HANDLE_VALUE;
+            }
+            HANDLE handle = reinterpret_cast<HANDLE>(kFirstHandle + kHandleStep * m_NextHandle++);
+            m_StreamHandles[handle] = m_Streams[camera.get()];
+            return handle;
         }
     }
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -128,9 +147,37 @@ std::shared_ptr<CSimCamera> CSimulatorSeam::CameraOf(HANDLE handle) const
     return it == m_Handles.end() ? nullptr : it->second;
 }
 
-BOOL CSimulatorSeam::CloseHandle(HANDLE handle)
+std::shared_ptr<CSimStream> CSimulatorSeam::StreamOf(HANDLE handle) const
 {
     std::lock_guard lock(m_Lock);
+    const auto it = m_StreamHandles.find(handle);
+    return it == m_StreamHandles.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<CSimStream> CSimulatorSeam::StreamOfCamera(const std::shared_ptr<CSimCamera>& camera)
+{
+    auto& stream = m_Streams[camera.get()];
+    if (!stream)
+        stream = std::make_shared<CSimStream>(camera);
+    return stream;
+}
+
+std::shared_ptr<CSimStream> CSimulatorSeam::Stream(std::size_t index)
+{
+    std::lock_guard lock(m_Lock);
+    return index < m_Cameras.size() ? StreamOfCamera(m_Cameras[index]) : nullptr;
+}
+
+BOOL CSimulatorSeam::CloseHandle(HANDLE handle)
+{
+    std::unique_lock lock(m_Lock);
+    if (const auto it = m_StreamHandles.find(handle); it != m_StreamHandles.end()) {
+        const auto stream = it->second;
+        m_StreamHandles.erase(it);
+        lock.unlock();
+        stream->Close(); // closing the pipe cancels every read
+        return TRUE;
+    }
     if (m_Handles.erase(handle) == 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -142,6 +189,8 @@ BOOL CSimulatorSeam::DeviceIoControl(HANDLE handle, DWORD code, const void* in, 
                                      void* out, DWORD outBytes, DWORD* returned,
                                      OVERLAPPED* overlapped)
 {
+    if (const auto stream = StreamOf(handle))
+        return !overlapped && stream->Control(code, in, inBytes, returned) ? TRUE : FALSE;
     const auto camera = CameraOf(handle);
     if (!camera) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -154,28 +203,37 @@ BOOL CSimulatorSeam::DeviceIoControl(HANDLE handle, DWORD code, const void* in, 
     return camera->Control(code, in, inBytes, out, outBytes, returned) ? TRUE : FALSE;
 }
 
-BOOL CSimulatorSeam::ReadFile(HANDLE handle, void*, DWORD, DWORD* read, OVERLAPPED*)
+BOOL CSimulatorSeam::ReadFile(HANDLE handle, void* buffer, DWORD bytes, DWORD* read,
+                              OVERLAPPED* overlapped)
 {
     if (read)
         *read = 0;
+    if (const auto stream = StreamOf(handle))
+        return stream->Read(buffer, bytes, overlapped);
     SetLastError(CameraOf(handle) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
     return FALSE;
 }
 
 BOOL CSimulatorSeam::CancelIo(HANDLE handle)
 {
+    if (const auto stream = StreamOf(handle))
+        return stream->CancelThreadReads();
     SetLastError(CameraOf(handle) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
     return FALSE;
 }
 
-BOOL CSimulatorSeam::CancelIoEx(HANDLE handle, OVERLAPPED*)
+BOOL CSimulatorSeam::CancelIoEx(HANDLE handle, OVERLAPPED* overlapped)
 {
+    if (const auto stream = StreamOf(handle))
+        return stream->CancelReads(overlapped);
     SetLastError(CameraOf(handle) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
     return FALSE;
 }
 
-bool CSimulatorSeam::AssociateWithCompletionPort(HANDLE handle, HANDLE, ULONG_PTR, DWORD)
+bool CSimulatorSeam::AssociateWithCompletionPort(HANDLE handle, HANDLE port, ULONG_PTR key, DWORD)
 {
+    if (const auto stream = StreamOf(handle))
+        return stream->Associate(port, key);
     SetLastError(CameraOf(handle) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
     return false;
 }

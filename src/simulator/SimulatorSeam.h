@@ -1,10 +1,10 @@
 #pragma once
 // The seam's simulated side: a set of simulated cameras that enumerate as
 // present interfaces of the camera class and answer the driver's calls on
-// the handles opened to them. The stream pipe is not simulated yet: its
-// calls fail as not supported.
+// the handles opened to them, stream pipes included.
 #include "platform/DriverSeam.h"
 #include "simulator/SimCamera.h"
+#include "simulator/SimStream.h"
 
 #include <map>
 #include <memory>
@@ -21,6 +21,8 @@ public:
     // Serial number and friendly name are made from the camera's number when
     // the configuration leaves them empty.
     std::shared_ptr<CSimCamera> AddCamera(SimCameraConfig config = {});
+    // Plugs in a camera made elsewhere (a replugged one keeps its path).
+    void Plug(std::shared_ptr<CSimCamera> camera);
     std::shared_ptr<CSimCamera> Camera(std::size_t index) const;
     std::size_t CameraCount() const;
 
@@ -38,12 +40,18 @@ public:
                                      DWORD concurrency) override;
 
     std::size_t OpenHandleCount() const;
+    // The stream pipe of the camera; null for an unknown index.
+    std::shared_ptr<CSimStream> Stream(std::size_t index);
 
 private:
     std::shared_ptr<CSimCamera> CameraOf(HANDLE handle) const;
+    std::shared_ptr<CSimStream> StreamOf(HANDLE handle) const;
+    std::shared_ptr<CSimStream> StreamOfCamera(const std::shared_ptr<CSimCamera>& camera); // m_Lock held
 
     mutable std::mutex m_Lock;
     std::vector<std::shared_ptr<CSimCamera>> m_Cameras;
     std::map<HANDLE, std::shared_ptr<CSimCamera>> m_Handles;
+    std::map<const CSimCamera*, std::shared_ptr<CSimStream>> m_Streams;
+    std::map<HANDLE, std::shared_ptr<CSimStream>> m_StreamHandles;
     uintptr_t m_NextHandle = 0;
 };

@@ -2,6 +2,7 @@
 // for each variant and format, and bit-exact agreement with a whole-frame
 // model of each variant's rules on random frames.
 #include "BayerColorModel.h"
+#include "IspFixtures.h"
 
 #include "imaging/BayerColorPipeline.h"
 #include "imaging/CameraISP.h"
@@ -26,7 +27,7 @@ constexpr Variant kVariants[] = {
     {false, false, "ProcessBayer8"}, {true, false, "ProcessBayer12"},
     {false, true, "ProcessBayer8Sse"}, {true, true, "ProcessBayer12Sse"}};
 
-int BytesPerPixel(uint32_t type) { return static_cast<int>((type >> 16) & 0xFF) / 8; }
+int BytesPerPixel(uint32_t type) { return static_cast<int>(CAMERA_MEDIA_TYPE_BITS(type)) / 8; }
 
 // One pipeline object set up from the model's settings.
 class Pipeline {
@@ -34,14 +35,11 @@ public:
     Pipeline(const BayerModelSettings& s, bool bits12, bool sse) : s_(s), bits12_(bits12)
     {
         isp_.ForceSseLevel(sse ? kSseLevelSse41 : 0);
-        CameraImageSettings cs{};
-        cs.outputMediaType = s.outType;
+        CameraImageSettings cs = NeutralIspSettings(s.outType);
         cs.sharpness = static_cast<uint32_t>(s.sharpness);
         cs.saturation = static_cast<uint32_t>(s.saturation);
         cs.contrast = static_cast<uint32_t>(s.contrast);
-        cs.lutMode = kLutModeDynamic;
         cs.gamma = static_cast<uint32_t>(s.gamma);
-        cs.lutContrast = kNeutralLutContrast;
         cs.mirrorH = s.mirrorH;
         cs.mirrorV = s.mirrorV;
         cs.monochrome = s.monochrome;
@@ -71,11 +69,8 @@ public:
                 in[i] = static_cast<uint8_t>(raw[i]);
             }
         }
-        CameraFrameHead head{};
-        head.width = static_cast<uint32_t>(w);
-        head.height = static_cast<uint32_t>(h);
-        head.mediaType = bits12_ ? CAMERA_MEDIA_TYPE_BAYGR12 : CAMERA_MEDIA_TYPE_BAYGR8;
-        head.byteSize = static_cast<uint32_t>(in.size());
+        const CameraFrameHead head = FrameHead(static_cast<uint32_t>(w), static_cast<uint32_t>(h),
+                                               bits12_ ? CAMERA_MEDIA_TYPE_BAYGR12 : CAMERA_MEDIA_TYPE_BAYGR8);
         CameraFrameHead outHead{};
         std::vector<uint8_t> out(sites * BytesPerPixel(s_.outType), 0xCD);
         const int st = isp_.Process(head, in.data(), outHead, out.data(), s_.gainR, s_.gainG, s_.gainB);
@@ -257,23 +252,15 @@ TEST(BayerColorPipeline, CurvesAboveTwelveBitsGiveWhite)
         isp.AllocateLutSlots();
         for (int c = 0; c < kColourChannels; ++c)
             isp.CustomLut(c)->fill(0xFFFF);
-        CameraImageSettings cs{};
-        cs.outputMediaType = CAMERA_MEDIA_TYPE_RGB8;
-        cs.saturation = kNeutralSaturation;
-        cs.contrast = kNeutralContrast;
-        cs.gamma = kNeutralGamma;
-        cs.lutContrast = kNeutralLutContrast;
+        CameraImageSettings cs = NeutralIspSettings(CAMERA_MEDIA_TYPE_RGB8);
         cs.lutMode = kLutModeCustom;
-        cs.colorMatrix[0] = cs.colorMatrix[4] = cs.colorMatrix[8] = kMatrixOne;
         isp.Init(cs, 0, 0, v.bits12 ? CAMERA_MEDIA_TYPE_BAYGR12 : CAMERA_MEDIA_TYPE_BAYGR8);
         const uint32_t w = 20, h = 6;
         std::vector<uint8_t> in(w * h * (v.bits12 ? 2 : 1), 0), out(w * h * 3, 0);
         for (size_t i = 0; i < in.size(); i += v.bits12 ? 2 : 1)
             in[i] = 100;
-        CameraFrameHead head{}, outHead{};
-        head.width = w;
-        head.height = h;
-        head.mediaType = v.bits12 ? CAMERA_MEDIA_TYPE_BAYGR12 : CAMERA_MEDIA_TYPE_BAYGR8;
+        const CameraFrameHead head = FrameHead(w, h, v.bits12 ? CAMERA_MEDIA_TYPE_BAYGR12 : CAMERA_MEDIA_TYPE_BAYGR8);
+        CameraFrameHead outHead{};
         ASSERT_EQ(isp.Process(head, in.data(), outHead, out.data(), 128, 128, 128), CAMERA_STATUS_SUCCESS);
         EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 255)) << v.name;
     }

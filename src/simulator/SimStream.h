@@ -1,0 +1,118 @@
+#pragma once
+// One simulated camera's stream pipe: the reads a driver would keep, their
+// completions on the caller's real completion port with the recorded key,
+// cancellation as Windows does it, and the frame source that fills them.
+#include "platform/DriverInterface.h"
+#include "simulator/SimFramePattern.h"
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class CSimCamera;
+
+enum class SimStreamFault : uint8_t {
+    ShortByOne,          // the next frame completes one byte short
+    LongByOne,           // ... one byte long
+    EmptyRead,           // the next read completes with 0 bytes, no frame taken
+    ErrorStatus,         // the next read completes with a device error
+    ReadFailsAtOnce,     // the next ReadFile fails without pending
+    CancelNeverCompletes // cancelled reads vanish without a completion
+};
+
+struct SimStreamStats {
+    uint32_t produced = 0;  // frames the source made while flowing
+    uint32_t delivered = 0; // frames that completed a read (any length)
+    uint32_t dropped = 0;   // frames with no read pending
+    uint32_t cancelled = 0; // reads completed as cancelled
+    uint32_t emptyReads = 0;
+    uint32_t errorReads = 0;
+    uint32_t pipeResets = 0;
+};
+
+class CSimStream {
+public:
+    static constexpr ULONG_PTR kStatusCancelled = 0xC0000120;
+    static constexpr ULONG_PTR kStatusDeviceNotConnected = 0xC000009D;
+    static constexpr uint16_t kCaptureBit = 0x80;
+
+    explicit CSimStream(std::shared_ptr<CSimCamera> camera);
+    ~CSimStream();
+    CSimStream(const CSimStream&) = delete;
+    CSimStream& operator=(const CSimStream&) = delete;
+
+    // The driver side. Open is false while the pipe is open already.
+    bool Open();
+    void Close(); // cancels every pending read
+    void FailPendingReads(); // a pulled cable: each completes with the device error
+    bool IsOpen() const;
+    bool Control(DWORD code, const void* in, DWORD inBytes, DWORD* returned);
+    BOOL Read(void* buffer, DWORD bytes, OVERLAPPED* overlapped);
+    BOOL CancelThreadReads();                 // CancelIo: the calling thread's
+    BOOL CancelReads(OVERLAPPED* overlapped); // CancelIoEx: null cancels all
+    bool Associate(HANDLE port, ULONG_PTR key);
+
+    // The test side. An interval of 0 leaves the stream to Step.
+    void SetFrameInterval(uint32_t microseconds);
+    // Makes up to frames frames now while the stream flows; the number made.
+    // In trigger mode only frames for FPGA soft triggers not yet served.
+    uint32_t Step(uint32_t frames = 1);
+    // One frame per soft trigger instead of one per step or interval;
+    // triggers given while the stream does not flow are lost.
+    void SetTriggerMode(bool on);
+    void SetPattern(SimPatternKind kind, uint32_t width = CSimFramePattern::kDefaultWidth);
+    void InjectFault(SimStreamFault fault, int times = 1);
+    SimStreamStats Stats() const;
+    std::size_t PendingReads() const;
+    bool Flowing();
+    StreamSetting LastSetting() const;
+
+private:
+    struct PendingRead {
+        uint8_t* buffer;
+        DWORD bytes;
+        OVERLAPPED* overlapped;
+        DWORD thread;
+    };
+
+    bool FlowingLocked();
+    bool TakeFault(SimStreamFault fault); // m_Lock held
+    void MakeFrame();                     // m_Lock held
+    uint32_t MakeTriggeredFrames(uint32_t limit); // m_Lock held
+    uint32_t SoftTriggers();
+    void Complete(const PendingRead& read, ULONG_PTR status, DWORD bytes); // m_Lock held
+    void FailAllLocked(ULONG_PTR status);
+    uint32_t ImageBytes();               // m_Lock held
+    bool RenderScene(uint32_t frameNumber, uint8_t* out, uint32_t bytes); // m_Lock held
+    void PaceLoop();
+    void StopPacing();
+
+    const std::shared_ptr<CSimCamera> m_pCamera;
+    const uint32_t m_nHeaderBytes;
+    mutable std::mutex m_Lock;
+    std::condition_variable m_Wake;
+    bool m_bOpen = false;
+    bool m_bSetting = false;
+    StreamSetting m_Setting{};
+    HANDLE m_hPort = nullptr;
+    ULONG_PTR m_Key = 0;
+    std::deque<PendingRead> m_Reads;
+    std::map<SimStreamFault, int> m_Faults;
+    SimStreamStats m_Stats;
+    uint32_t m_nFrameNumber = 0;
+    uint64_t m_OpenTicks = 0;
+    SimPatternKind m_PatternKind = SimPatternKind::Bayer8;
+    uint32_t m_PatternWidth = CSimFramePattern::kDefaultWidth;
+    CSimFramePattern m_Pattern;
+    uint32_t m_nIntervalUs = 0;
+    bool m_bTriggerMode = false;
+    uint32_t m_nTriggersSeen = 0;
+    bool m_bPacerStop = false;
+    std::thread m_Pacer;
+};

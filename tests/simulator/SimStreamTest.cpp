@@ -1,0 +1,295 @@
+#include "platform/DriverInterface.h"
+#include "simulator/SimFramePattern.h"
+#include "simulator/SimStream.h"
+#include "simulator/SimulatorSeam.h"
+#include "support/SimUsbCamera.h"
+#include "support/SimulatorScope.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kWidth = 32, kHeight = 4;
+constexpr uint32_t kImageBytes = kWidth * kHeight;
+constexpr uint32_t kHeader = 16;
+constexpr uint32_t kReadBytes = 4096;
+constexpr ULONG_PTR kKey = 0x1234;
+
+// One camera with its pipe open, a completion port the pipe reports to and
+// the switches that make frames flow.
+class StreamFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        camera = sim->AddCamera();
+        stream = sim->Stream(0);
+        control = std::make_unique<SimUsbCamera>(camera->Path(), camera->DeviceType());
+        pipe = OpenPipe();
+        ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+        port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 0);
+        ASSERT_TRUE(CDriverSeam::Get()->AssociateWithCompletionPort(pipe, port, kKey, 0));
+    }
+    void TearDown() override
+    {
+        if (pipe != INVALID_HANDLE_VALUE)
+            CDriverSeam::Get()->CloseHandle(pipe);
+        CloseHandle(port);
+    }
+    HANDLE OpenPipe()
+    {
+        return CDriverSeam::Get()->CreateFileA((camera->Path() + kStreamPipeSuffix).c_str(),
+                                               GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING,
+                                               FILE_FLAG_OVERLAPPED);
+    }
+    bool SendSetting()
+    {
+        const StreamSetting setting{kImageBytes + kHeader, 0x7FC00, 0};
+        DWORD returned = 0;
+        return CDriverSeam::Get()->DeviceIoControl(pipe, IOCTL_STREAM_SETTING, &setting, sizeof(setting),
+                                                   nullptr, 0, &returned, nullptr);
+    }
+    void MakeFlow()
+    {
+        ASSERT_TRUE(SendSetting());
+        control->SetCaptureWindow(0, 0, kWidth, kHeight, 0, 0, 8);
+        control->SetCaptureControl(CSimStream::kCaptureBit);
+        ASSERT_EQ(control->StartTransfer(), 0);
+        ASSERT_TRUE(stream->Flowing());
+    }
+    bool Read(std::vector<uint8_t>& buffer, OVERLAPPED& overlapped)
+    {
+        buffer.assign(kReadBytes, 0);
+        overlapped = {};
+        return !CDriverSeam::Get()->ReadFile(pipe, buffer.data(), kReadBytes, nullptr, &overlapped) &&
+               GetLastError() == ERROR_IO_PENDING;
+    }
+    struct Packet {
+        BOOL ok;
+        DWORD error, bytes;
+        ULONG_PTR key;
+        OVERLAPPED* overlapped;
+    };
+    Packet Dequeue(DWORD timeoutMs = 1000)
+    {
+        Packet p{};
+        p.ok = GetQueuedCompletionStatus(port, &p.bytes, &p.key, &p.overlapped, timeoutMs);
+        p.error = p.ok ? 0 : GetLastError();
+        return p;
+    }
+
+    SimulatorScope sim;
+    std::shared_ptr<CSimCamera> camera;
+    std::shared_ptr<CSimStream> stream;
+    std::unique_ptr<SimUsbCamera> control;
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    HANDLE port = nullptr;
+};
+
+} // namespace
+
+TEST_F(StreamFixture, OnePipeClientAtATime)
+{
+    EXPECT_EQ(OpenPipe(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    CDriverSeam::Get()->CloseHandle(pipe);
+    pipe = OpenPipe();
+    EXPECT_NE(pipe, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(sim->OpenHandleCount(), 2u); // the pipe and the control camera's handle
+}
+
+TEST_F(StreamFixture, FramesFlowOnlyWithSettingTransferAndCaptureBit)
+{
+    EXPECT_FALSE(stream->Flowing());
+    ASSERT_TRUE(SendSetting());
+    EXPECT_FALSE(stream->Flowing());
+    ASSERT_EQ(control->StartTransfer(), 0);
+    EXPECT_FALSE(stream->Flowing()); // an FPGA type waits for the capture bit
+    control->SetCaptureControl(CSimStream::kCaptureBit);
+    EXPECT_TRUE(stream->Flowing());
+    EXPECT_EQ(stream->Step(3), 3u);
+    control->StopTransfer();
+    EXPECT_EQ(stream->Step(3), 0u);
+    DWORD returned = 0;
+    EXPECT_TRUE(CDriverSeam::Get()->DeviceIoControl(pipe, IOCTL_RESET_PIPE, nullptr, 0, nullptr, 0, &returned, nullptr));
+    EXPECT_EQ(stream->Stats().pipeResets, 1u);
+}
+
+TEST_F(StreamFixture, FrameCompletesTheOldestReadOnThePortWithHeaderAndPattern)
+{
+    MakeFlow();
+    std::vector<uint8_t> first, second;
+    OVERLAPPED a{}, b{};
+    ASSERT_TRUE(Read(first, a));
+    ASSERT_TRUE(Read(second, b));
+    stream->Step(1);
+    const Packet p = Dequeue();
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.key, kKey);
+    EXPECT_EQ(p.overlapped, &a);
+    EXPECT_EQ(p.bytes, kHeader + kImageBytes);
+    EXPECT_EQ(a.Internal, 0u);
+    uint32_t header[4];
+    std::memcpy(header, first.data(), sizeof(header));
+    EXPECT_EQ(header[2], 0u);
+    EXPECT_EQ(header[3], 0u);
+    for (uint32_t i = 4; i < kImageBytes; ++i)
+        ASSERT_EQ(first[kHeader + i], CSimFramePattern::Pixel(SimPatternKind::Bayer8, i % 1280, i / 1280)) << i;
+}
+
+TEST_F(StreamFixture, FramesWithoutAReadAreDroppedAndStillNumbered)
+{
+    MakeFlow();
+    stream->Step(2); // nothing pending: both dropped
+    std::vector<uint8_t> buffer;
+    OVERLAPPED o{};
+    ASSERT_TRUE(Read(buffer, o));
+    stream->Step(1);
+    ASSERT_TRUE(Dequeue().ok);
+    uint32_t number = 0;
+    std::memcpy(&number, buffer.data() + 8, sizeof(number));
+    EXPECT_EQ(number, 2u);
+    const SimStreamStats stats = stream->Stats();
+    EXPECT_EQ(stats.produced, 3u);
+    EXPECT_EQ(stats.dropped, 2u);
+    EXPECT_EQ(stats.delivered, 1u);
+}
+
+TEST_F(StreamFixture, CancelIoCancelsOnlyTheCallingThreadsReads)
+{
+    std::vector<uint8_t> mine, theirs;
+    OVERLAPPED m{}, t{};
+    ASSERT_TRUE(Read(mine, m));
+    std::thread other([&] { Read(theirs, t); });
+    other.join();
+    ASSERT_EQ(stream->PendingReads(), 2u);
+    EXPECT_TRUE(CDriverSeam::Get()->CancelIo(pipe));
+    const Packet p = Dequeue();
+    // A cancelled read dequeues as a failure that carries its OVERLAPPED.
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.error, DWORD(ERROR_OPERATION_ABORTED));
+    EXPECT_EQ(p.overlapped, &m);
+    EXPECT_EQ(p.bytes, 0u);
+    EXPECT_EQ(m.Internal, CSimStream::kStatusCancelled);
+    EXPECT_EQ(stream->PendingReads(), 1u);
+
+    EXPECT_TRUE(CDriverSeam::Get()->CancelIoEx(pipe, nullptr));
+    EXPECT_EQ(Dequeue().overlapped, &t);
+    EXPECT_EQ(stream->PendingReads(), 0u);
+    EXPECT_FALSE(CDriverSeam::Get()->CancelIoEx(pipe, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_FOUND));
+}
+
+TEST_F(StreamFixture, ClosingThePipeCancelsEveryRead)
+{
+    std::vector<uint8_t> buffers[3];
+    OVERLAPPED o[3]{};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Read(buffers[i], o[i]));
+    CDriverSeam::Get()->CloseHandle(pipe);
+    pipe = INVALID_HANDLE_VALUE;
+    for (int i = 0; i < 3; ++i) {
+        const Packet p = Dequeue();
+        EXPECT_EQ(p.overlapped, &o[i]); // in the order they were issued
+        EXPECT_EQ(p.error, DWORD(ERROR_OPERATION_ABORTED));
+    }
+    EXPECT_FALSE(stream->IsOpen());
+}
+
+TEST_F(StreamFixture, InjectedFaultsShapeTheCompletions)
+{
+    MakeFlow();
+    struct Case {
+        const char* name;
+        SimStreamFault fault;
+        BOOL ok;
+        DWORD bytes;
+    };
+    const Case cases[] = {
+        {"one short", SimStreamFault::ShortByOne, TRUE, kHeader + kImageBytes - 1},
+        {"one long", SimStreamFault::LongByOne, TRUE, kHeader + kImageBytes + 1},
+        {"empty", SimStreamFault::EmptyRead, TRUE, 0},
+        {"error", SimStreamFault::ErrorStatus, FALSE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> buffer;
+        OVERLAPPED o{};
+        ASSERT_TRUE(Read(buffer, o));
+        stream->InjectFault(c.fault);
+        stream->Step(1);
+        const Packet p = Dequeue();
+        EXPECT_EQ(p.ok, c.ok);
+        EXPECT_EQ(p.bytes, c.bytes);
+        EXPECT_EQ(p.overlapped, &o);
+    }
+    std::vector<uint8_t> buffer;
+    OVERLAPPED o{};
+    stream->InjectFault(SimStreamFault::ReadFailsAtOnce);
+    buffer.assign(kReadBytes, 0);
+    EXPECT_FALSE(CDriverSeam::Get()->ReadFile(pipe, buffer.data(), kReadBytes, nullptr, &o));
+    EXPECT_NE(GetLastError(), DWORD(ERROR_IO_PENDING));
+    EXPECT_EQ(stream->PendingReads(), 0u);
+    ASSERT_TRUE(Read(buffer, o));
+    stream->InjectFault(SimStreamFault::CancelNeverCompletes);
+    CDriverSeam::Get()->CancelIoEx(pipe, nullptr);
+    EXPECT_EQ(Dequeue(50).overlapped, nullptr); // nothing ever comes
+}
+
+TEST_F(StreamFixture, PacedSourceMakesFramesByItself)
+{
+    MakeFlow();
+    stream->SetFrameInterval(1000);
+    for (int i = 0; i < 5000 && stream->Stats().produced < 3; ++i)
+        Sleep(1);
+    stream->SetFrameInterval(0);
+    EXPECT_GE(stream->Stats().produced, 3u);
+}
+
+TEST_F(StreamFixture, TriggerModeMakesOneFramePerSoftTrigger)
+{
+    MakeFlow();
+    control->FpgaSoftTrigger(); // before trigger mode: not served
+    stream->SetTriggerMode(true);
+    EXPECT_EQ(stream->Step(5), 0u);
+    control->FpgaSoftTrigger();
+    control->FpgaSoftTrigger();
+    EXPECT_EQ(stream->Step(5), 2u);
+    EXPECT_EQ(stream->Step(5), 0u);
+    stream->SetTriggerMode(false);
+    EXPECT_EQ(stream->Step(1), 1u);
+}
+
+TEST_F(StreamFixture, UnplugFailsPendingAndNewReads)
+{
+    MakeFlow();
+    std::vector<uint8_t> buffer;
+    OVERLAPPED o{};
+    ASSERT_TRUE(Read(buffer, o));
+    camera->Unplug();
+    stream->Step(1);
+    const Packet p = Dequeue();
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.overlapped, &o);
+    EXPECT_EQ(o.Internal, CSimStream::kStatusDeviceNotConnected);
+    EXPECT_FALSE(Read(buffer, o));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DEVICE_NOT_CONNECTED));
+}
+
+TEST(SimFramePattern, TwelveBitPixelsFillSixteenBitsLittleEndian)
+{
+    CSimFramePattern pattern;
+    pattern.Prepare(SimPatternKind::Mono12, 8, 8 * 2 * 2);
+    const auto& image = pattern.Image();
+    for (uint32_t i = 0; i < 16; ++i) {
+        const uint16_t value = uint16_t(image[2 * i] | (image[2 * i + 1] << 8));
+        EXPECT_EQ(value, CSimFramePattern::Pixel(SimPatternKind::Mono12, i % 8, i / 8));
+        EXPECT_LE(value, 0xFFF);
+    }
+    // The colours of a GRBG cell differ.
+    EXPECT_NE(CSimFramePattern::Pixel(SimPatternKind::Bayer8, 1, 0), CSimFramePattern::Pixel(SimPatternKind::Bayer8, 0, 1));
+}
