@@ -231,7 +231,7 @@ int CameraControl::SetAeAnalogGainRange(int minGain, int maxGain)
 int CameraControl::SetWbMode(bool automatic)
 {
     if (mWb)
-        mWb->CWB_PostWbMode(automatic);
+        mWb->CWB_CameraSetWbMode(automatic ? 1 : 0);
     m_Parameter.image.awbOn = automatic ? 1 : 0;
     DebugLog(L"CameraSetWbMode  %d\n", int(automatic));
     return CAMERA_STATUS_SUCCESS;

@@ -64,14 +64,19 @@ public:
         device->config.resolutionMask = 0x3;
     }
 
+    // Opened with the device's factory settings and recording processors.
     SettingsCamera& OpenCamera()
     {
-        camera.reset();
         auto e = std::make_unique<FakeExposure>();
         auto w = std::make_unique<FakeWhiteBalance>();
         exposure = e.get();
         wb = w.get();
-        camera = std::make_unique<SettingsCamera>(&provider, CameraControl::Processors{std::move(e), std::move(w)});
+        return OpenWith({std::move(e), std::move(w)});
+    }
+    SettingsCamera& OpenWith(CameraControl::Processors processors)
+    {
+        camera.reset();
+        camera = std::make_unique<SettingsCamera>(&provider, std::move(processors));
         EXPECT_EQ(camera->Init(device, 0, kGroupFactory), 0);
         return Cam();
     }
