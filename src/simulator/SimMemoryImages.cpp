@@ -62,6 +62,12 @@ CameraImageSettings FactorySettings(const SimPropertySpec& spec)
     s.exposureUs = 10000.0;
     s.analogGain = 1000;
     s.aeTarget = 120;
+    // Exposure range derived from the sensor; gain range as wide as the
+    // sensor allows (the camera narrows it to the sensor's own range).
+    s.aeExposureMin = -1.0;
+    s.aeExposureMax = -1.0;
+    s.aeGainMin = 1000;
+    s.aeGainMax = 64000;
     s.lightFrequency = spec.lightFrequency;
     s.aeWindow[0] = s.aeWindow[1] = s.aeWindow[2] = s.aeWindow[3] = -1;
     s.wbGain[0] = s.wbGain[1] = s.wbGain[2] = 128;
