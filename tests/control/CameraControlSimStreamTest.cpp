@@ -1,7 +1,9 @@
 // The stream of a camera control on simulated cameras: packet size, frames
 // in the pool, restarts, and the reconnection after a pulled cable.
 #include "CameraControlSimFixture.h"
+#include "LogCapture.h"
 #include "QMCamera.h"
+#include "platform/DriverInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,7 @@ TEST_F(SimControlStream, ReplugGivesTheLostCameraItsDeviceAndStreamBackButNotAno
     // waits for the keep-alive worker, as the frame path does.
     CSimHotPlug plug(*sim);
     plug.Unplug(original);
+    ASSERT_TRUE(WaitFor([&] { return camera->Bucket()->Status() == CAMERA_STATUS_DEVICE_LOST; }));
     camera->StopStream();
     camera->DetachDevice();
     ASSERT_TRUE(camera->RequestReconnect(camera.get()));
@@ -104,6 +107,7 @@ TEST_F(SimControlStream, ReplugGivesTheLostCameraItsDeviceAndStreamBackButNotAno
     }
     ASSERT_TRUE(WaitFor([&] { return !camera->IsDeviceLost(); }));
     EXPECT_TRUE(camera->HasDevice());
+    EXPECT_EQ(camera->Bucket()->Status(), 0) << "the new stream clears the loss";
     EXPECT_FALSE(mgr->IsRegistered(camera.get()));
     EXPECT_EQ(camera->ReconnectCount(), 1u);
     EXPECT_EQ(camera->Parameter().image.exposureUs, exposure) << "the current settings stay";
@@ -134,6 +138,102 @@ TEST_F(SimControlStream, ClosingALostCameraTakesItOffTheKeepAliveList)
     // A replug afterwards finds nobody to call back.
     CSimHotPlug(*sim).Replug(original, true);
     Sleep(50);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SimControlStream, RestartsAndCloseWhileFramesFlowOnTheirOwn)
+{
+    SimCameraConfig config;
+    config.frameIntervalUs = 2000; // the camera streams by itself
+    const auto live = AddFilledCamera(*sim, config);
+    const auto device = Device();
+    const std::size_t listed = sim->OpenHandleCount();
+    ASSERT_EQ(Open(-1, -1, device), 0);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        Receive();
+        const uint32_t before = camera->Bucket()->Committed();
+        ASSERT_TRUE(WaitFor([&] { return camera->Bucket()->Committed() > before + 2; }));
+        std::shared_ptr<CFrameBuffer> frame;
+        ASSERT_EQ(camera->Reader()->RequestFrame(frame, 1000), 0);
+        EXPECT_EQ(frame->head.width, camera->CurResolution().width);
+        camera->Reader()->ReleaseFrame();
+        ASSERT_EQ(camera->RestartStream(true), 0);
+        EXPECT_EQ(camera->Bucket()->Status(), 0);
+    }
+    Receive();
+    Close(); // with the receiver running
+    EXPECT_EQ(sim->OpenHandleCount(), listed);
+    EXPECT_EQ(StreamOf(live)->PendingReads(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SimControlStream, ReconnectWhoseStreamFailsDetachesAndTriesAgainInTheNextPass)
+{
+    const auto original = AddCamera();
+    ASSERT_EQ(Open(), 0);
+    CSimHotPlug plug(*sim);
+    plug.Unplug(original);
+    camera->StopStream();
+    camera->DetachDevice();
+    ASSERT_TRUE(camera->RequestReconnect(camera.get()));
+
+    // The replugged camera's stream pipe is taken before the worker may try.
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    std::shared_ptr<CSimCamera> fresh;
+    LogCapture log;
+    {
+        std::lock_guard busy(camera->ApiMutex());
+        fresh = plug.Replug(original, false);
+        pipe = CDriverSeam::Get()->CreateFileA((fresh->Path() + kStreamPipeSuffix).c_str(), GENERIC_READ, 0,
+                                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED);
+        ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    }
+    ASSERT_TRUE(WaitFor([] { return LogCapture::Contains("reconnect device err\n"); }));
+    {
+        std::lock_guard busy(camera->ApiMutex()); // no pass in between
+        EXPECT_TRUE(camera->IsDeviceLost());
+        EXPECT_FALSE(camera->HasDevice());
+        EXPECT_TRUE(mgr->IsRegistered(camera.get()));
+        CDriverSeam::Get()->CloseHandle(pipe);
+    }
+    ASSERT_TRUE(WaitFor([&] { return !camera->IsDeviceLost(); }));
+    EXPECT_TRUE(camera->HasDevice());
+    EXPECT_EQ(camera->ReconnectCount(), 1u);
+    Receive();
+    EXPECT_TRUE(FramesArrive(fresh));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SimControlStream, NewSensorPixelFormatGivesFramesOfThatFormat)
+{
+    const auto live = AddCamera();
+    ASSERT_EQ(Open(), 0);
+    const CameraCapability& cap = camera->Capability();
+    ASSERT_EQ(cap.sensorMediaTypeCount, 2u) << "8 and 12 bits";
+    for (uint32_t i = cap.sensorMediaTypeCount; i-- > 0;) {
+        const uint32_t media = cap.sensorMediaTypes[i].mediaType;
+        SCOPED_TRACE(media);
+        ASSERT_EQ(camera->SetSensorOutPixelFormat(media), 0);
+        EXPECT_EQ(camera->Parameter().sensorMediaType, media);
+        Receive();
+        ASSERT_TRUE(FramesArrive(live));
+        std::shared_ptr<CFrameBuffer> frame;
+        ASSERT_EQ(camera->Reader()->RequestFrame(frame, 1000), 0);
+        const uint32_t bytesPerPixel = ((media >> 16) & 0xFF) == 8 ? 1 : 2;
+        EXPECT_EQ(frame->head.mediaType, media);
+        EXPECT_EQ(frame->head.byteSize, frame->head.width * frame->head.height * bytesPerPixel);
+        camera->Reader()->ReleaseFrame();
+    }
 }
 
 } // namespace
