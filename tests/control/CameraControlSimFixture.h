@@ -104,6 +104,21 @@ public:
                });
     }
 
+    // The cable is pulled; the camera gives its stream and device up and
+    // waits for the keep-alive worker, as the frame path does on a loss.
+    // A receiving camera sees the loss in its frame pool first.
+    void Lose(const std::shared_ptr<CSimCamera>& simCamera, bool receiving = false)
+    {
+        CSimHotPlug(*sim).Unplug(simCamera);
+        if (receiving) {
+            ASSERT_TRUE(WaitFor([&] { return camera->Bucket()->Status() == CAMERA_STATUS_DEVICE_LOST; }));
+        }
+        camera->StopStream();
+        camera->DetachDevice();
+        ASSERT_TRUE(camera->RequestReconnect(camera.get()));
+        ASSERT_TRUE(mgr->IsRegistered(camera.get()));
+    }
+
     std::vector<std::string> Files() const
     {
         auto names = folder.Entries();

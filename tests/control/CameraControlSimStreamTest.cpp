@@ -73,19 +73,12 @@ TEST_F(SimControlStream, ReplugGivesTheLostCameraItsDeviceAndStreamBackButNotAno
 {
     const auto original = AddCamera();
     ASSERT_EQ(Open(), 0);
-    const uint32_t exposure = static_cast<uint32_t>(camera->Parameter().image.exposureUs);
+    const double exposure = camera->Parameter().image.exposureUs;
     Receive();
     ASSERT_TRUE(FramesArrive(original));
 
-    // The cable is pulled; the camera gives its stream and device up and
-    // waits for the keep-alive worker, as the frame path does.
+    ASSERT_NO_FATAL_FAILURE(Lose(original, true));
     CSimHotPlug plug(*sim);
-    plug.Unplug(original);
-    ASSERT_TRUE(WaitFor([&] { return camera->Bucket()->Status() == CAMERA_STATUS_DEVICE_LOST; }));
-    camera->StopStream();
-    camera->DetachDevice();
-    ASSERT_TRUE(camera->RequestReconnect(camera.get()));
-    EXPECT_TRUE(mgr->IsRegistered(camera.get()));
 
     // Another camera on a new port is not this one.
     AddCamera();
@@ -127,12 +120,8 @@ TEST_F(SimControlStream, ClosingALostCameraTakesItOffTheKeepAliveList)
 {
     const auto original = AddCamera();
     ASSERT_EQ(Open(), 0);
-    CSimHotPlug(*sim).Unplug(original);
-    camera->StopStream();
-    camera->DetachDevice();
-    ASSERT_TRUE(camera->RequestReconnect(camera.get()));
+    ASSERT_NO_FATAL_FAILURE(Lose(original));
     CDevKeepAliveObj* registered = camera.get();
-    ASSERT_TRUE(mgr->IsRegistered(registered));
     Close();
     EXPECT_FALSE(mgr->IsRegistered(registered));
     // A replug afterwards finds nobody to call back.
@@ -178,11 +167,8 @@ TEST_F(SimControlStream, ReconnectWhoseStreamFailsDetachesAndTriesAgainInTheNext
 {
     const auto original = AddCamera();
     ASSERT_EQ(Open(), 0);
+    ASSERT_NO_FATAL_FAILURE(Lose(original));
     CSimHotPlug plug(*sim);
-    plug.Unplug(original);
-    camera->StopStream();
-    camera->DetachDevice();
-    ASSERT_TRUE(camera->RequestReconnect(camera.get()));
 
     // The replugged camera's stream pipe is taken before the worker may try.
     HANDLE pipe = INVALID_HANDLE_VALUE;
