@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -220,6 +221,53 @@ TEST_F(SimControlStream, NewSensorPixelFormatGivesFramesOfThatFormat)
         EXPECT_EQ(frame->head.byteSize, frame->head.width * frame->head.height * bytesPerPixel);
         camera->Reader()->ReleaseFrame();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The cameras an application gets from the simulator variable stream their
+// scene on their own, two at a time through the one completion pool.
+TEST(SimControlLive, TwoCamerasOfTheVariableStreamTheirSceneSideBySide)
+{
+    ParameterTestFolder folder;
+    qmc::SetConfigDirectoryOverride(folder.Dir().c_str());
+    const auto seam = CSimulatorSeam::FromDescription("2");
+    ASSERT_TRUE(seam);
+    const auto previous = CDriverSeam::Install(seam);
+    {
+        ClockScope clock;
+        CQMDeviceMgr mgr;
+        ASSERT_EQ(mgr.RefreshDeviceList(), 0);
+        ASSERT_EQ(mgr.DeviceCount(), 2u);
+        std::shared_ptr<SimCameraControl> cameras[2];
+        for (uint32_t i = 0; i < 2; ++i) {
+            std::shared_ptr<CQMDevice> device;
+            ASSERT_EQ(mgr.GetDevice(i, device), 0);
+            cameras[i] = std::make_shared<SimCameraControl>(&mgr);
+            ASSERT_EQ(cameras[i]->Init(device, -1, -1), 0);
+            ASSERT_EQ(cameras[i]->StartReceiver(), 0);
+            ASSERT_EQ(cameras[i]->Img_Enable(), 0);
+        }
+        EXPECT_STRNE(cameras[0]->DevInfo().serialNumber, cameras[1]->DevInfo().serialNumber);
+        for (auto& camera : cameras) {
+            const uint32_t before = camera->Bucket()->Committed();
+            ASSERT_TRUE(WaitFor([&] { return camera->Bucket()->Committed() > before + 2; }));
+            std::shared_ptr<CFrameBuffer> frame;
+            ASSERT_EQ(camera->Reader()->RequestFrame(frame, 1000), 0);
+            ASSERT_EQ(frame->head.width, camera->CurResolution().width);
+            const uint8_t* pixels = frame->Image();
+            const auto [lo, hi] = std::minmax_element(pixels, pixels + frame->head.width * frame->head.height);
+            EXPECT_LT(*lo, *hi) << "a scene, not a flat frame";
+            camera->Reader()->ReleaseFrame();
+        }
+        for (auto& camera : cameras)
+            camera.reset();
+        EXPECT_EQ(seam->OpenHandleCount(), 2u) << "only the device list's handles";
+    }
+    CDriverSeam::Install(previous);
+    qmc::SetConfigDirectoryOverride(nullptr);
 }
 
 } // namespace
