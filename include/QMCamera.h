@@ -339,6 +339,11 @@ typedef struct CameraParameterRecord {
 
 /* ------------------------------------------------------------ callbacks */
 
+/* Called on the capture thread with each raw (or software-resized) frame
+ * once CameraSetCallbackFunction has put the camera in callback mode. */
+typedef void (QMC_API *CameraCaptureCallback)(CameraHandle handle, uint8_t* raw, CameraFrameHead* head,
+                                              void* context);
+
 /* ============================================================ functions */
 
 /* Identity */
@@ -346,7 +351,77 @@ CameraStatus QMC_API CameraSdkGetVersionString(char out[32]);
 
 /* Enumeration and opening */
 
+/* The network settings of a GigE camera and of the card it is reached by;
+ * addresses are dotted-quad texts. */
+typedef struct GigeNetInfo {
+    char     nicName[64];
+    char     localAddress[16];
+    char     localMask[16];
+    char     localGateway[16];
+    uint32_t persistentAddress; /* non-zero: the camera keeps a fixed address; 0: DHCP */
+    char     cameraAddress[16];
+    char     cameraMask[16];
+    char     cameraGateway[16];
+    uint8_t  mac[6];
+    uint8_t  reserved170[2];
+} GigeNetInfo;
+
+/* Enumerates again; count 0 gives CAMERA_STATUS_NO_CAMERA. */
+CameraStatus QMC_API CameraEnumerateDevice(int* count);
+/* Exported under its decorated name _CameraEnumerateDeviceFromOpenedDevList@20:
+ * empties the device list (the four values are not read), so it reports 0
+ * cameras and CAMERA_STATUS_NO_CAMERA. */
+CameraStatus QMC_API CameraEnumerateDeviceFromOpenedDevList(int* count, uint32_t a, uint32_t b, uint32_t c,
+                                                            uint32_t d);
+/* info receives all 600 bytes, the in-use byte included. */
+CameraStatus QMC_API CameraGetEnumIndexInfo(int index, CameraDeviceInfo* info);
+/* 0, CAMERA_STATUS_DEVICE_DATA_MISSING and CAMERA_STATUS_PROPERTY_INVALID
+ * hand out a handle; any other code writes none. */
+CameraStatus QMC_API CameraInit(CameraHandle* handle, int index);
+/* paramMode and group -1: as the "SAVE" file holds them; -2: the "SAVE"
+ * file itself; group 255: the factory settings. */
+CameraStatus QMC_API CameraInitEx(CameraHandle* handle, int index, int paramMode, int group);
+/* The first camera with exactly this friendly name, or serial number. */
+CameraStatus QMC_API CameraInitEx2(CameraHandle* handle, const char* friendlyName);
+CameraStatus QMC_API CameraInitEx3(CameraHandle* handle, const char* serialNumber);
+/* Saves the parameter groups and closes the camera; the handle is invalid afterwards. */
+CameraStatus QMC_API CameraUnInit(CameraHandle handle);
+/* CAMERA_STATUS_NOT_SUPPORTED for a USB camera. */
+CameraStatus QMC_API CameraGigeGetIp(const char* serialNumber, GigeNetInfo* info);
+CameraStatus QMC_API CameraGigeSetIp(const char* serialNumber, const GigeNetInfo* info);
+
 /* Acquisition */
+
+/* A frame of the camera's pool, handed out by CameraGetRawImageBuffer and
+ * CameraSnapToBuffer and given back with CameraReleaseFrameHandle. */
+typedef void* CameraFrameHandle;
+
+CameraStatus QMC_API CameraPlay(CameraHandle handle);
+CameraStatus QMC_API CameraPause(CameraHandle handle);
+/* Puts the camera in callback mode for the rest of its life: the direct
+ * frame calls are refused from then on. */
+CameraStatus QMC_API CameraSetCallbackFunction(CameraHandle handle, CameraCaptureCallback callback, void* context,
+                                               CameraCaptureCallback* oldCallback);
+/* CAMERA_STATUS_TIMEOUT without a frame in time (also when the camera is
+ * found lost), then CAMERA_STATUS_DEVICE_LOST until it has reconnected;
+ * CAMERA_STATUS_TRIGGER_USED_UP for a frame no soft trigger asked for. */
+CameraStatus QMC_API CameraGetRawImageBuffer(CameraHandle handle, CameraFrameHandle* frame, uint32_t timeoutMs);
+/* The frame's image (software-resized when the resolution asks for it),
+ * its head in head; null on failure. */
+uint8_t* QMC_API CameraGetImageInfo(CameraHandle handle, CameraFrameHandle frame, CameraFrameHead* head);
+CameraStatus QMC_API CameraGetImageTimestamp(CameraHandle handle, CameraFrameHandle frame, uint64_t* timestamp);
+/* Gives frame back; a null frame gives back the frame last handed out. */
+CameraStatus QMC_API CameraReleaseFrameHandle(CameraHandle handle, CameraFrameHandle frame);
+/* One frame at the snap resolution; the frame stays held until released. */
+CameraStatus QMC_API CameraSnapToBuffer(CameraHandle handle, CameraFrameHandle* frame, CameraFrameHead* head,
+                                        uint8_t** raw, uint32_t timeoutMs);
+/* Output width or height 0: the current resolution. */
+CameraStatus QMC_API CameraSetResolutionForSnap(CameraHandle handle, CameraResolution* resolution);
+CameraStatus QMC_API CameraGetResolutionForSnap(CameraHandle handle, CameraResolution* resolution);
+CameraStatus QMC_API CameraRequestTransferImage(CameraHandle handle);
+/* stats[1] frames received, stats[2] frames lost, stats[0] their sum. */
+CameraStatus QMC_API CameraGetFrameStatistic(CameraHandle handle, uint32_t stats[3]);
+CameraStatus QMC_API CameraResetTimestamp(CameraHandle handle);
 
 /* Stream settings */
 

@@ -332,12 +332,26 @@ void CameraControl::StopCaptureThread(std::unique_lock<std::recursive_mutex>& ap
         return;
     DebugLog(L"m_hCamThread Exit = %p\n", static_cast<void*>(m_hCamThread.get()));
     m_bStopThread = true;
+    if (m_pCaptureState)
+        m_pCaptureState->stop = true;
+    // Called from the capture callback: the thread cannot join itself, it
+    // ends by itself once the callback returns.
+    if (m_hCamThread->get_id() == std::this_thread::get_id()) {
+        if (m_pCaptureState)
+            m_pCaptureState->detached = true;
+        m_hCamThread->detach();
+        m_hCamThread.reset();
+        m_pCaptureState.reset();
+        DebugLog(L"Un QMCamera CamThread!!! = %p\n", static_cast<void*>(nullptr));
+        return;
+    }
     // The thread takes the API mutex for every frame.
     api.unlock();
     if (m_hCamThread->joinable())
         m_hCamThread->join();
     api.lock();
     m_hCamThread.reset();
+    m_pCaptureState.reset();
     DebugLog(L"Un QMCamera CamThread!!! = %p\n", static_cast<void*>(nullptr));
 }
 

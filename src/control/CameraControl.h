@@ -14,6 +14,7 @@
 
 #include "QMCamera.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <thread>
 
 class CFrameBucket;
+class CFrameBuffer;
 class FrameBucketReader;
 
 static_assert(sizeof(CameraCurDevInfo) == 840);
@@ -81,6 +83,26 @@ public:
     int SetImageTransferMode(int mode);
     int SetSensorOutPixelFormat(uint32_t mediaType);
     int GigeSetTransPacketSize(int size);
+
+    // Frame path: acquisition, raw frames, snap, capture thread.
+    using CQMCamObject::GetImageInfo;
+    int Play();
+    int Pause();
+    int SetCallbackFunction(CameraCaptureCallback cb, void* context, CameraCaptureCallback* oldOut);
+    int GetRawImageBuffer(CFrameBuffer** frameOut, uint32_t timeoutMs);
+    // The frame's image, or the software-resized copy of it; null for a null head.
+    uint8_t* GetImageInfo(CFrameBuffer* frame, CameraFrameHead* headOut);
+    // Gives back frame, or the frame the reader holds when frame is null.
+    int ReleaseFrame(CFrameBuffer* frame = nullptr);
+    int SnapToBuffer(CFrameBuffer** frameOut, CameraFrameHead* headOut, uint8_t** rawOut, uint32_t timeoutMs);
+    int SetResolutionForSnap(CameraResolution* res);
+    void GetResolutionForSnap(CameraResolution& out) const;
+    int RequestTransferImage();
+    int GetFrameStatistic(uint32_t out[3]) const;
+    // One software trigger: emulated on the host when the sensor has none.
+    int SoftTrigger();
+    bool IsCallbackMode() const { return m_bCallbackMode; }
+    CFrameBucket* FramePool() const { return m_pFrameBucket.get(); }
 
     // Parameter groups.
     int SetParameterMode(int mode);
@@ -179,6 +201,23 @@ protected:
     std::chrono::steady_clock::time_point m_LastFrameTime{};
     std::shared_ptr<CFrameBucket> m_pFrameBucket;
     FrameBucketReader* m_pFrameReader = nullptr;
+
+    // Frame path.
+    // Shared with one capture thread, so that a thread told to stop from
+    // inside its own callback never touches a camera destroyed meanwhile.
+    struct CaptureThreadState {
+        std::atomic<bool> stop{false};
+        std::atomic<bool> detached{false}; // the camera let go of the thread
+    };
+    void CamThread(std::shared_ptr<CaptureThreadState> state);
+    int DeclareLost();
+    bool FrameIsUntriggered();
+    int SnapFrames(CFrameBuffer** frameOut, CameraFrameHead* headOut, uint8_t** rawOut, uint32_t timeoutMs,
+                   const CameraFrameHead& sensorHead);
+    CameraCaptureCallback m_pfnCaptureCallback = nullptr;
+    void* m_pCaptureContext = nullptr;
+    std::shared_ptr<CaptureThreadState> m_pCaptureState;
+    bool m_bOutputOn = false; // the sensor's output was enabled for playing
 
     // Bounded copies of the device's names for the parameter builder.
     char m_szNames[3][kSerialBytes + 1] = {};
