@@ -460,6 +460,77 @@ CameraStatus QMC_API CameraGetCurDevInfo(CameraHandle handle, CameraCurDevInfo* 
 
 /* Exposure and white balance */
 
+/* BOOL arguments and outputs are int; outputs are written as 0 or 1. Unless
+ * said otherwise a null output pointer is not written and gives 0.
+ * Exposure settings other than the AE state, anti-flicker, light frequency
+ * and windows give CAMERA_STATUS_NOT_INITIALIZED before initialisation has
+ * finished and CAMERA_STATUS_FAILED on a camera without its device data. */
+CameraStatus QMC_API CameraSetAeState(CameraHandle handle, int on);
+CameraStatus QMC_API CameraGetAeState(CameraHandle handle, int* on);
+/* Brightness target on a 0..255 scale, kept within the sensor's range. */
+CameraStatus QMC_API CameraSetAeTarget(CameraHandle handle, int target);
+CameraStatus QMC_API CameraGetAeTarget(CameraHandle handle, uint16_t* target);
+/* Analog gain in thousandths (1000 = x1), kept within the sensor's range;
+ * CAMERA_STATUS_INVALID_ARGUMENT while automatic exposure is on. */
+CameraStatus QMC_API CameraSetAnalogGain(CameraHandle handle, int gain);
+/* The sensor's value, or the stored one when it cannot be read;
+ * CAMERA_STATUS_INVALID_ARGUMENT for a null gain. */
+CameraStatus QMC_API CameraGetAnalogGain(CameraHandle handle, int* gain);
+/* Microseconds; CAMERA_STATUS_INVALID_ARGUMENT while automatic exposure is
+ * on and for a negative or non-finite time. */
+CameraStatus QMC_API CameraSetExposureTime(CameraHandle handle, double us);
+/* As CameraGetAnalogGain. */
+CameraStatus QMC_API CameraGetExposureTime(CameraHandle handle, double* us);
+/* The sensor's line time in microseconds; CAMERA_STATUS_FAILED for a null us. */
+CameraStatus QMC_API CameraGetExposureLineTime(CameraHandle handle, double* us);
+/* The sensor's frame time in microseconds, also the upper limit of
+ * automatic exposure; the device's code when it cannot be read. */
+CameraStatus QMC_API CameraGetFrameTime(CameraHandle handle, double* us);
+/* Measuring windows, in pixels of the image as it is output now (resolution
+ * and mirroring); they follow later changes of both. The width is rounded
+ * down to an even number; a width or height of 0 measures the whole frame.
+ * CAMERA_STATUS_INVALID_ARGUMENT for negative values. */
+CameraStatus QMC_API CameraSetAeWindow(CameraHandle handle, int left, int top, int width, int height);
+CameraStatus QMC_API CameraGetAeWindow(CameraHandle handle, int* left, int* top, int* width, int* height);
+/* Whether the display draws the window; CAMERA_STATUS_INVALID_ARGUMENT
+ * before the display is initialised. */
+CameraStatus QMC_API CameraSetAeWinVisible(CameraHandle handle, int visible);
+CameraStatus QMC_API CameraGetAeWinVisible(CameraHandle handle, int* visible);
+/* Anti-flicker takes effect only while automatic exposure is on. */
+CameraStatus QMC_API CameraSetAntiFlick(CameraHandle handle, int on);
+CameraStatus QMC_API CameraGetAntiFlick(CameraHandle handle, int* on);
+/* 1 = 50 Hz, 2 = 60 Hz. */
+CameraStatus QMC_API CameraSetLightFrequency(CameraHandle handle, int frequency);
+CameraStatus QMC_API CameraGetLightFrequency(CameraHandle handle, int* frequency);
+/* 1: automatic exposure up to the frame time; other values: within the
+ * exposure range. This and the two ranges need automatic exposure on
+ * (CAMERA_STATUS_INVALID_ARGUMENT otherwise). */
+CameraStatus QMC_API CameraSetAeExposureMode(CameraHandle handle, int mode);
+CameraStatus QMC_API CameraGetAeExposureMode(CameraHandle handle, int* mode);
+/* Microseconds; a maximum beyond the sensor's is lowered to it, otherwise a
+ * minimum below the sensor's is raised to it. */
+CameraStatus QMC_API CameraSetAeExposureRange(CameraHandle handle, double minUs, double maxUs);
+CameraStatus QMC_API CameraGetAeExposureRange(CameraHandle handle, double* minUs, double* maxUs);
+/* Thousandths, kept within the sensor's range as the exposure range is. */
+CameraStatus QMC_API CameraSetAeAnalogGainRange(CameraHandle handle, int minGain, int maxGain);
+CameraStatus QMC_API CameraGetAeAnalogGainRange(CameraHandle handle, int* minGain, int* maxGain);
+/* 1 continuous automatic white balance, 0 manual gains. */
+CameraStatus QMC_API CameraSetWbMode(CameraHandle handle, int automatic);
+CameraStatus QMC_API CameraGetWbMode(CameraHandle handle, int* automatic);
+/* Manual gains in percent (100 = x1), each kept within its channel's limits;
+ * CAMERA_STATUS_INVALID_ARGUMENT while automatic white balance is on. */
+CameraStatus QMC_API CameraSetGain(CameraHandle handle, int r, int g, int b);
+/* Nothing is written when r is null. */
+CameraStatus QMC_API CameraGetGain(CameraHandle handle, uint16_t* r, uint16_t* g, uint16_t* b);
+/* One white-balance search on the next frame; waits up to one second for it.
+ * CAMERA_STATUS_NOT_SUPPORTED without one-shot white balance,
+ * CAMERA_STATUS_INVALID_ARGUMENT while automatic white balance is on. */
+CameraStatus QMC_API CameraSetOnceWB(CameraHandle handle);
+CameraStatus QMC_API CameraSetWbWindow(CameraHandle handle, int left, int top, int width, int height);
+CameraStatus QMC_API CameraGetWbWindow(CameraHandle handle, int* left, int* top, int* width, int* height);
+CameraStatus QMC_API CameraSetWbWinVisible(CameraHandle handle, int visible);
+CameraStatus QMC_API CameraGetWbWinVisible(CameraHandle handle, int* visible);
+
 /* Image, lookup tables and resolution */
 
 /* Trigger, strobe and IO */

@@ -114,9 +114,33 @@ public:
     int GetCurDevInfo(CameraCurDevInfo* out);
 
     // Measuring windows in the user's image coordinates, and the AE range.
+    int SetAeWindow(int left, int top, int width, int height);
+    int SetWbWindow(int left, int top, int width, int height);
     int GetAeWindow(int* left, int* top, int* width, int* height);
     int GetWbWindow(int* left, int* top, int* width, int* height);
+    int SetAeWinVisible(bool visible);
+    int SetWbWinVisible(bool visible);
     int GetAeExposureRange(double* minUs, double* maxUs);
+
+    // Exposure settings. Exposure time and analog gain go to the sensor
+    // directly; the others are posted to the automatic exposure.
+    int SetAeState(bool on);
+    int SetAeTarget(int target);
+    int CameraSetAnalogGain(int gain);
+    int CameraGetAnalogGain(int* gain);
+    int CameraSetExposureTime(double us);
+    int CameraGetExposureTime(double* us);
+    int CameraGetFrameTime(double* us);
+    int SetAntiFlick(bool on);
+    int SetLightFrequency(int frequency);
+    int SetAeExposureMode(int mode);
+    int SetAeExposureRange(double minUs, double maxUs);
+    int SetAeAnalogGainRange(int minGain, int maxGain);
+
+    // White-balance settings.
+    int SetWbMode(bool automatic);
+    int SetGain(int r, int g, int b);
+    int SetOnceWB();
     // A window stored against the reference from, in raw pixels of to.
     RawWindow ConvertWindow(const int32_t (&window)[4], const CameraWindowReference& from,
                             const CameraResolution& to) const;
@@ -158,6 +182,12 @@ protected:
     void ApplyMirrored(int32_t (&window)[4], const CameraWindowReference& ref);
     int GetWindow(const int32_t (&stored)[4], const CameraWindowReference& ref, int* left, int* top,
                   int* width, int* height);
+    // Stores a window with the current resolution and mirroring as its
+    // reference; raw receives it in raw-frame pixels. -6 for a bad window.
+    int StoreWindow(int32_t (&stored)[4], CameraWindowReference& ref, int left, int top, int width, int height,
+                    RawWindow* raw);
+    // -5 before Init has finished, -1 without device data, else 0.
+    int ExposureReady() const;
 
     std::unique_ptr<uint8_t[]> mpRGBFrame;
     uint32_t m_nRGBFrameBytes = 0;

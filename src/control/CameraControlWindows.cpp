@@ -1,6 +1,7 @@
 // Measuring windows between the user's image and the raw frame, and the
 // exposure range as the user sees it.
 #include "control/CameraControl.h"
+#include "control/DebugLog.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +11,16 @@ namespace {
 constexpr double kDerived = -1.0;    // a range end taken from the sensor
 constexpr int32_t kWholeImage = -1;  // a window width or height covering the image
 constexpr uint32_t kExposureModeFrameTime = 1;
+// No sensor comes near this; it keeps every step of the conversion in int.
+constexpr int64_t kMaxWindowExtent = int64_t(1) << 20;
+
+bool WindowFits(int left, int top, int width, int height)
+{
+    // A negative size would reach the meters as a negative cell count.
+    if (left < 0 || top < 0 || width < 0 || height < 0)
+        return false;
+    return int64_t(left) + width <= kMaxWindowExtent && int64_t(top) + height <= kMaxWindowExtent;
+}
 
 } // namespace
 
@@ -85,6 +96,69 @@ int CameraControl::GetWindow(const int32_t (&stored)[4], const CameraWindowRefer
         *width = int(w);
     if (height)
         *height = int(h);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::StoreWindow(int32_t (&stored)[4], CameraWindowReference& ref, int left, int top, int width,
+                               int height, RawWindow* raw)
+{
+    if (!WindowFits(left, top, width, height))
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    width &= ~1;
+    stored[0] = left;
+    stored[1] = top;
+    stored[2] = width;
+    stored[3] = height;
+    ref.resolution = m_CurResolution;
+    ref.mirrorH = m_Parameter.image.mirrorH;
+    ref.mirrorV = m_Parameter.image.mirrorV;
+    *raw = ConvertWindow(stored, ref, m_CurResolution);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::SetAeWindow(int left, int top, int width, int height)
+{
+    CameraImageSettings& image = m_Parameter.image;
+    RawWindow w{};
+    const int r = StoreWindow(image.aeWindow, m_Parameter.aeWindowRef, left, top, width, height, &w);
+    if (r != CAMERA_STATUS_SUCCESS)
+        return r;
+    if (mExposure)
+        mExposure->CE_CameraSetAeWindow(w.l, w.t, w.r - w.l, w.b - w.t);
+    DebugLog(L"CameraSetAeWindow  left:%d,top:%d,width:%d,height:%d\n", image.aeWindow[0], image.aeWindow[1],
+             image.aeWindow[2], image.aeWindow[3]);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::SetWbWindow(int left, int top, int width, int height)
+{
+    CameraImageSettings& image = m_Parameter.image;
+    RawWindow w{};
+    const int r = StoreWindow(image.wbWindow, m_Parameter.wbWindowRef, left, top, width, height, &w);
+    if (r != CAMERA_STATUS_SUCCESS)
+        return r;
+    if (mWb)
+        mWb->CWB_CameraSetWbWindow(w.l, w.t, w.r - w.l, w.b - w.t);
+    DebugLog(L"CameraSetWbWindow  left:%d,top:%d,width:%d,height:%d\n", image.wbWindow[0], image.wbWindow[1],
+             image.wbWindow[2], image.wbWindow[3]);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::SetAeWinVisible(bool visible)
+{
+    if (!m_bDisplayInit)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    m_Parameter.m_bAeWinVisible = visible ? 1 : 0;
+    DebugLog(L"CameraSetAeWinVisible  %d\n", int(m_Parameter.m_bAeWinVisible));
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::SetWbWinVisible(bool visible)
+{
+    if (!m_bDisplayInit)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    m_Parameter.m_bWbWinVisible = visible ? 1 : 0;
+    DebugLog(L"CameraSetWbWinVisible  %d\n", int(m_Parameter.m_bWbWinVisible));
     return CAMERA_STATUS_SUCCESS;
 }
 

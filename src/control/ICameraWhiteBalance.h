@@ -1,6 +1,7 @@
 #pragma once
-// The camera's automatic white balance as the camera control drives it when
-// it opens, reloads and restarts the stream.
+// The camera's automatic white balance as the camera control drives it: set-up
+// on opening, reloading and restarting the stream, and the settings its
+// setters post for the next frame.
 #include "QMCamera.h"
 
 #include <cstdint>
@@ -17,4 +18,9 @@ public:
                          uint32_t continuousAvailable, uint32_t oneShotAvailable) = 0;
     // Posts the measuring window in raw-frame pixels.
     virtual int CWB_CameraSetWbWindow(int left, int top, int width, int height) = 0;
+
+    // Posted settings, each taken at the start of the next frame.
+    virtual void CWB_PostWbMode(bool automatic) = 0;
+    // Asks for one search on the next frame (refused there in automatic mode).
+    virtual int CWB_CameraSetOnceWB() = 0;
 };

@@ -5,9 +5,39 @@
 #include "control/ICameraWhiteBalance.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
-struct FakeExposure : ICameraExposure {
+// One posted setting: its call and up to two values.
+struct FakePost {
+    std::string op;
+    double a = 0.0;
+    double b = 0.0;
+};
+
+// The posts of one processing object, in order.
+struct FakePostLog {
+    std::vector<FakePost> posts;
+
+    void Add(const char* op, double a = 0.0, double b = 0.0) { posts.push_back({op, a, b}); }
+    size_t Count(const std::string& op) const
+    {
+        size_t n = 0;
+        for (const auto& p : posts)
+            n += p.op == op;
+        return n;
+    }
+    // The last post of op; an empty one when there is none.
+    FakePost Last(const std::string& op) const
+    {
+        for (auto it = posts.rbegin(); it != posts.rend(); ++it)
+            if (it->op == op)
+                return *it;
+        return {};
+    }
+};
+
+struct FakeExposure : ICameraExposure, FakePostLog {
     int inits = 0;
     CameraImageSettings lastSettings{};
     SensorCapability lastSensor{};
@@ -33,9 +63,33 @@ struct FakeExposure : ICameraExposure {
         windows.push_back({l, t, w, h});
         return 0;
     }
+    int CE_CameraSetAeTarget(uint32_t target) override
+    {
+        Add("AeTarget", target);
+        return 0;
+    }
+    int CE_CameraSetAeExposureMode(uint32_t mode) override
+    {
+        Add("AeExposureMode", mode);
+        return 0;
+    }
+    int CE_CameraSetAeExposureRange(double minUs, double maxUs) override
+    {
+        Add("AeExposureRange", minUs, maxUs);
+        return 0;
+    }
+    int CE_CameraSetAeAnalogGainRange(uint32_t minGain, uint32_t maxGain) override
+    {
+        Add("AeAnalogGainRange", minGain, maxGain);
+        return 0;
+    }
+    void CE_PostAeState(bool on) override { Add("AeState", on); }
+    void CE_PostAntiFlick(bool on) override { Add("AntiFlick", on); }
+    void CE_PostLightFrequency(uint8_t frequency) override { Add("LightFrequency", frequency); }
+    void CE_ResetFrameCount() override { Add("ResetFrameCount"); }
 };
 
-struct FakeWhiteBalance : ICameraWhiteBalance {
+struct FakeWhiteBalance : ICameraWhiteBalance, FakePostLog {
     int inits = 0;
     uint32_t continuous = 0;
     uint32_t oneShot = 0;
@@ -55,6 +109,12 @@ struct FakeWhiteBalance : ICameraWhiteBalance {
     int CWB_CameraSetWbWindow(int l, int t, int w, int h) override
     {
         windows.push_back({l, t, w, h});
+        return 0;
+    }
+    void CWB_PostWbMode(bool automatic) override { Add("WbMode", automatic); }
+    int CWB_CameraSetOnceWB() override
+    {
+        Add("OnceWB");
         return 0;
     }
 };
