@@ -29,6 +29,7 @@ function(qmc_add_suite name)
     set(exe test_${name})
     add_executable(${exe} ${srcs})
     target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/support)
+    add_dependencies(${exe} qmc_demo)
     if(S_DLL)
         target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
         target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gtest_main)
@@ -42,8 +43,13 @@ function(qmc_add_suite name)
     if(S_DISPLAY)
         set(labels display)
     endif()
+    # Under Wine a crashed test program can still exit with 0: a suite passes
+    # only when GoogleTest's summary says so and nothing failed or crashed.
+    set_tests_properties(${name} PROPERTIES
+        PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]"
+        FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];Unhandled exception;Unhandled page fault")
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600
-        ENVIRONMENT "QMC_DLL=$<TARGET_FILE:QMCamera>;QMC_DEF=${PROJECT_SOURCE_DIR}/src/api/QMCamera.def;QMC_OBJDUMP=${QMC_TRIPLE}-objdump;QMC_SOURCE=${PROJECT_SOURCE_DIR}")
+        ENVIRONMENT "QMC_DLL=$<TARGET_FILE:QMCamera>;QMC_DEMO=$<TARGET_FILE:qmc_demo>;QMC_DEF=${PROJECT_SOURCE_DIR}/src/api/QMCamera.def;QMC_OBJDUMP=${QMC_TRIPLE}-objdump;QMC_SOURCE=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # From the DLL's .def ("Name = Name@N" or "_Name@N = Name@N") an import

@@ -475,9 +475,10 @@ CameraStatus QMC_API CameraGetCurDevInfo(CameraHandle handle, CameraCurDevInfo* 
 
 /* BOOL arguments and outputs are int; outputs are written as 0 or 1. Unless
  * said otherwise a null output pointer is not written and gives 0.
- * Exposure settings other than the AE state, anti-flicker, light frequency
- * and windows give CAMERA_STATUS_NOT_INITIALIZED before initialisation has
- * finished and CAMERA_STATUS_FAILED on a camera without its device data. */
+ * The exposure setters other than those of the AE state, anti-flicker, light
+ * frequency and windows give CAMERA_STATUS_NOT_INITIALIZED before
+ * initialisation has finished and CAMERA_STATUS_FAILED on a camera without
+ * its device data. */
 CameraStatus QMC_API CameraSetAeState(CameraHandle handle, int on);
 CameraStatus QMC_API CameraGetAeState(CameraHandle handle, int* on);
 /* Brightness target on a 0..255 scale, kept within the sensor's range. */
@@ -521,10 +522,13 @@ CameraStatus QMC_API CameraGetLightFrequency(CameraHandle handle, int* frequency
 CameraStatus QMC_API CameraSetAeExposureMode(CameraHandle handle, int mode);
 CameraStatus QMC_API CameraGetAeExposureMode(CameraHandle handle, int* mode);
 /* Microseconds; a maximum beyond the sensor's is lowered to it, otherwise a
- * minimum below the sensor's is raised to it. */
+ * minimum below the sensor's is raised to it. CAMERA_STATUS_INVALID_ARGUMENT
+ * when min > max or the range lies outside the sensor's. */
 CameraStatus QMC_API CameraSetAeExposureRange(CameraHandle handle, double minUs, double maxUs);
 CameraStatus QMC_API CameraGetAeExposureRange(CameraHandle handle, double* minUs, double* maxUs);
-/* Thousandths, kept within the sensor's range as the exposure range is. */
+/* Thousandths, kept within the sensor's range as the exposure range is;
+ * CAMERA_STATUS_INVALID_ARGUMENT for a negative minimum, min > max, or a
+ * minimum above the sensor's maximum. */
 CameraStatus QMC_API CameraSetAeAnalogGainRange(CameraHandle handle, int minGain, int maxGain);
 CameraStatus QMC_API CameraGetAeAnalogGainRange(CameraHandle handle, int* minGain, int* maxGain);
 /* 1 continuous automatic white balance, 0 manual gains. */

@@ -13,7 +13,7 @@ static_assert(offsetof(GigeNetInfo, mac) == 164);
 
 using qmc::api::ManagerCall;
 
-// A null count or handle output is refused before the manager is made.
+// Null arguments are refused before the manager (and its threads) is made.
 
 extern "C" CameraStatus QMC_API CameraEnumerateDevice(int* count)
 {
@@ -32,6 +32,8 @@ extern "C" CameraStatus QMC_API CameraEnumerateDeviceFromOpenedDevList(int* coun
 
 extern "C" CameraStatus QMC_API CameraGetEnumIndexInfo(int index, CameraDeviceInfo* info)
 {
+    if (!info)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     return ManagerCall([&] { return QMCameraMgr::Instance()->GetEnumIndexInfo(index, info); });
 }
 
@@ -65,15 +67,21 @@ extern "C" CameraStatus QMC_API CameraInitEx3(CameraHandle* handle, const char* 
 
 extern "C" CameraStatus QMC_API CameraUnInit(CameraHandle handle)
 {
+    if (!handle)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     return ManagerCall([&] { return QMCameraMgr::Instance()->CameraDevUnInit(handle); });
 }
 
 extern "C" CameraStatus QMC_API CameraGigeGetIp(const char* serialNumber, GigeNetInfo* info)
 {
+    if (!serialNumber || !info)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     return ManagerCall([&] { return QMCameraMgr::Instance()->GigeGetIp(serialNumber, info); });
 }
 
 extern "C" CameraStatus QMC_API CameraGigeSetIp(const char* serialNumber, const GigeNetInfo* info)
 {
+    if (!serialNumber || !info)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     return ManagerCall([&] { return QMCameraMgr::Instance()->GigeSetIp(serialNumber, info); });
 }

@@ -201,10 +201,10 @@ protected:
     // A processed frame into out (null: into the camera's own buffer, which
     // out then names), the frame released; 0, or the failing step.
     int ProcessRawFrame(uint8_t*& out, CameraFrameHead* headOut, uint64_t* timestampOut, uint32_t timeoutMs);
-    // Stores a window with the current resolution and mirroring as its
-    // reference; raw receives it in raw-frame pixels. -6 for a bad window.
+    // Stores and logs a window with the current resolution and mirroring as
+    // its reference; raw receives it in raw-frame pixels. -6 for a bad window.
     int StoreWindow(int32_t (&stored)[4], CameraWindowReference& ref, int left, int top, int width, int height,
-                    RawWindow* raw);
+                    const wchar_t* logFormat, RawWindow* raw);
     // -5 before Init has finished, -1 without device data, else 0.
     int ExposureReady() const;
 

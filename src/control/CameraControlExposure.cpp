@@ -30,6 +30,16 @@ int64_t Limit(int64_t v, int64_t lo, int64_t hi)
     return v;
 }
 
+// The sensor's value, or fallback when it cannot be read.
+template <class T, class Read>
+T ValueOr(Read read, T fallback)
+{
+    T value = fallback;
+    if (read(&value) != CAMERA_STATUS_SUCCESS)
+        value = fallback;
+    return value;
+}
+
 } // namespace
 
 int CameraControl::ExposureReady() const
@@ -77,10 +87,7 @@ int CameraControl::CameraSetAnalogGain(int gain)
     r = SetAnalogGain(value);
     if (r != CAMERA_STATUS_SUCCESS)
         return r;
-    uint32_t readBack = value;
-    if (GetAnalogGain(&readBack) != CAMERA_STATUS_SUCCESS)
-        readBack = value;
-    m_Parameter.image.analogGain = readBack;
+    m_Parameter.image.analogGain = ValueOr([&](uint32_t* g) { return GetAnalogGain(g); }, value);
     if (mExposure)
         mExposure->CE_ResetFrameCount();
     DebugLog(L"CameraSetAnalogGain:%d\n", int(value));
@@ -91,10 +98,7 @@ int CameraControl::CameraGetAnalogGain(int* gain)
 {
     if (!gain)
         return CAMERA_STATUS_INVALID_ARGUMENT;
-    uint32_t value = 0;
-    if (GetAnalogGain(&value) != CAMERA_STATUS_SUCCESS)
-        value = m_Parameter.image.analogGain;
-    *gain = static_cast<int>(value);
+    *gain = static_cast<int>(ValueOr([&](uint32_t* g) { return GetAnalogGain(g); }, m_Parameter.image.analogGain));
     return CAMERA_STATUS_SUCCESS;
 }
 
@@ -111,10 +115,7 @@ int CameraControl::CameraSetExposureTime(double us)
     r = SetExposureTime(us);
     if (r != CAMERA_STATUS_SUCCESS)
         return r;
-    double readBack = us;
-    if (GetExposureTime(&readBack) != CAMERA_STATUS_SUCCESS)
-        readBack = us;
-    m_Parameter.image.exposureUs = readBack;
+    m_Parameter.image.exposureUs = ValueOr([&](double* t) { return GetExposureTime(t); }, us);
     if (mExposure)
         mExposure->CE_ResetFrameCount();
     DebugLog(L"CameraSetExposureTime:%f\n", us);
@@ -125,10 +126,7 @@ int CameraControl::CameraGetExposureTime(double* us)
 {
     if (!us)
         return CAMERA_STATUS_INVALID_ARGUMENT;
-    double value = 0.0;
-    if (GetExposureTime(&value) != CAMERA_STATUS_SUCCESS)
-        value = m_Parameter.image.exposureUs;
-    *us = value;
+    *us = ValueOr([&](double* t) { return GetExposureTime(t); }, m_Parameter.image.exposureUs);
     return CAMERA_STATUS_SUCCESS;
 }
 
@@ -233,7 +231,7 @@ int CameraControl::SetAeAnalogGainRange(int minGain, int maxGain)
 int CameraControl::SetWbMode(bool automatic)
 {
     if (mWb)
-        mWb->CWB_PostWbMode(automatic);
+        mWb->CWB_CameraSetWbMode(automatic ? 1 : 0);
     m_Parameter.image.awbOn = automatic ? 1 : 0;
     DebugLog(L"CameraSetWbMode  %d\n", int(automatic));
     return CAMERA_STATUS_SUCCESS;

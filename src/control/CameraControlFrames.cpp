@@ -110,7 +110,8 @@ void CameraControl::CamThread(std::shared_ptr<CaptureThreadState> state)
     }
 }
 
-// Loss: stream stopped, device let go, camera registered for reconnection.
+// Loss: stream stopped, device let go, camera registered for reconnection
+// (outside the API mutex unless the caller holds it). -12 for the request.
 int CameraControl::DeclareLost()
 {
     {
@@ -158,7 +159,7 @@ int CameraControl::GetRawImageBuffer(CFrameBuffer** frameOut, uint32_t timeoutMs
     std::unique_lock api(m_ApiMutex);
     if (r == CAMERA_STATUS_SUCCESS && frame) {
         if (FrameIsUntriggered()) {
-            reader->ReleaseFrame(frame.get());
+            ReleaseFrame(frame.get()); // also stops the transfer again
             return CAMERA_STATUS_TRIGGER_USED_UP;
         }
         *frameOut = frame.get();
@@ -266,14 +267,8 @@ int CameraControl::SnapFrames(CFrameBuffer** frameOut, CameraFrameHead* headOut,
             }
             return CAMERA_STATUS_SUCCESS;
         }
-        if (r == CAMERA_STATUS_DEVICE_LOST) {
-            StopStream();
-            DetachDevice();
-            m_LastFrameTime = std::chrono::steady_clock::now();
-            RequestReconnect(this);
-            DebugLog(L"lost device register!!!!\n");
-            return CAMERA_STATUS_TIMEOUT;
-        }
+        if (r == CAMERA_STATUS_DEVICE_LOST)
+            return DeclareLost();
         if (r == CAMERA_STATUS_TIMEOUT || r == CAMERA_STATUS_SUCCESS)
             return CAMERA_STATUS_TIMEOUT;
     }

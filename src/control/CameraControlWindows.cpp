@@ -100,7 +100,7 @@ int CameraControl::GetWindow(const int32_t (&stored)[4], const CameraWindowRefer
 }
 
 int CameraControl::StoreWindow(int32_t (&stored)[4], CameraWindowReference& ref, int left, int top, int width,
-                               int height, RawWindow* raw)
+                               int height, const wchar_t* logFormat, RawWindow* raw)
 {
     if (!WindowFits(left, top, width, height))
         return CAMERA_STATUS_INVALID_ARGUMENT;
@@ -113,35 +113,28 @@ int CameraControl::StoreWindow(int32_t (&stored)[4], CameraWindowReference& ref,
     ref.mirrorH = m_Parameter.image.mirrorH;
     ref.mirrorV = m_Parameter.image.mirrorV;
     *raw = ConvertWindow(stored, ref, m_CurResolution);
+    DebugLog(logFormat, left, top, width, height);
     return CAMERA_STATUS_SUCCESS;
 }
 
 int CameraControl::SetAeWindow(int left, int top, int width, int height)
 {
-    CameraImageSettings& image = m_Parameter.image;
     RawWindow w{};
-    const int r = StoreWindow(image.aeWindow, m_Parameter.aeWindowRef, left, top, width, height, &w);
-    if (r != CAMERA_STATUS_SUCCESS)
-        return r;
-    if (mExposure)
+    const int r = StoreWindow(m_Parameter.image.aeWindow, m_Parameter.aeWindowRef, left, top, width, height,
+                              L"CameraSetAeWindow  left:%d,top:%d,width:%d,height:%d\n", &w);
+    if (r == CAMERA_STATUS_SUCCESS && mExposure)
         mExposure->CE_CameraSetAeWindow(w.l, w.t, w.r - w.l, w.b - w.t);
-    DebugLog(L"CameraSetAeWindow  left:%d,top:%d,width:%d,height:%d\n", image.aeWindow[0], image.aeWindow[1],
-             image.aeWindow[2], image.aeWindow[3]);
-    return CAMERA_STATUS_SUCCESS;
+    return r;
 }
 
 int CameraControl::SetWbWindow(int left, int top, int width, int height)
 {
-    CameraImageSettings& image = m_Parameter.image;
     RawWindow w{};
-    const int r = StoreWindow(image.wbWindow, m_Parameter.wbWindowRef, left, top, width, height, &w);
-    if (r != CAMERA_STATUS_SUCCESS)
-        return r;
-    if (mWb)
+    const int r = StoreWindow(m_Parameter.image.wbWindow, m_Parameter.wbWindowRef, left, top, width, height,
+                              L"CameraSetWbWindow  left:%d,top:%d,width:%d,height:%d\n", &w);
+    if (r == CAMERA_STATUS_SUCCESS && mWb)
         mWb->CWB_CameraSetWbWindow(w.l, w.t, w.r - w.l, w.b - w.t);
-    DebugLog(L"CameraSetWbWindow  left:%d,top:%d,width:%d,height:%d\n", image.wbWindow[0], image.wbWindow[1],
-             image.wbWindow[2], image.wbWindow[3]);
-    return CAMERA_STATUS_SUCCESS;
+    return r;
 }
 
 int CameraControl::SetAeWinVisible(bool visible)

@@ -20,7 +20,7 @@ public:
     virtual int CWB_CameraSetWbWindow(int left, int top, int width, int height) = 0;
 
     // Posted settings, each taken at the start of the next frame.
-    virtual void CWB_PostWbMode(bool automatic) = 0;
+    virtual int CWB_CameraSetWbMode(uint32_t mode) = 0; // 1 continuous, 0 manual
     // Asks for one search on the next frame (refused there in automatic mode).
     virtual int CWB_CameraSetOnceWB() = 0;
 

@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<CIOPoolMgr*> g_ProcessPool{nullptr};
+constexpr DWORD kStartWaitMs = 2000;
 
 uint32_t ProcessorCount()
 {
@@ -46,11 +47,17 @@ int CIOPoolMgr::Start()
     if (!m_Threads.empty())
         return CAMERA_STATUS_SUCCESS;
     m_bStop = 0;
+    m_nEntered = 0;
     for (uint32_t i = 0; i < m_nThreads; ++i) {
         const uintptr_t thread = _beginthreadex(nullptr, 0, &CIOPoolMgr::ThreadEntry, this, 0, nullptr);
         if (thread)
             m_Threads.push_back(reinterpret_cast<HANDLE>(thread));
     }
+    // A worker that has not started yet when the library is unloaded would
+    // start in unmapped code: wait until every one runs (bounded, in case
+    // this is ever reached with the loader lock held).
+    for (DWORD waited = 0; m_nEntered.load() < m_Threads.size() && waited < kStartWaitMs; ++waited)
+        Sleep(1);
     return CAMERA_STATUS_SUCCESS;
 }
 
@@ -73,6 +80,7 @@ int CIOPoolMgr::Stop(DWORD timeoutMs)
 
 unsigned __stdcall CIOPoolMgr::ThreadEntry(void* pool)
 {
+    static_cast<CIOPoolMgr*>(pool)->m_nEntered.fetch_add(1);
     const unsigned result = static_cast<CIOPoolMgr*>(pool)->IOProcessThr_();
     _endthreadex(result);
     return result;

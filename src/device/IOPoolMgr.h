@@ -44,4 +44,5 @@ private:
     std::vector<HANDLE> m_Threads;
     HANDLE m_hPort = nullptr;
     std::atomic<uint32_t> m_bStop{0};
+    std::atomic<uint32_t> m_nEntered{0}; // workers that reached their loop
 };

@@ -32,6 +32,27 @@ int TransferCommand(CUsbCamera& camera, uint8_t request)
     return status == kCommandStatusOk ? CAMERA_STATUS_SUCCESS : CAMERA_STATUS_TRANSFER_FAILED;
 }
 
+// The driver's text sits at an odd offset and need not be terminated:
+// convert at most its 32 characters from an aligned copy, keep what fits in
+// the record without cutting a double-byte character, and terminate.
+void ConvertLinkText(const uint8_t* driverText, char (&out)[sizeof(LinkInfo::text)])
+{
+    wchar_t text[kLinkInfoTextChars + 1] = {};
+    std::memcpy(text, driverText, kLinkInfoTextChars * sizeof(wchar_t));
+    char converted[kLinkInfoTextChars * 2 + 1] = {};
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(wcsnlen(text, kLinkInfoTextChars)),
+                                          converted, sizeof(converted) - 1, nullptr, nullptr);
+    std::memset(out, 0, sizeof(out));
+    int kept = 0;
+    while (kept < bytes) {
+        const int width = IsDBCSLeadByte(static_cast<BYTE>(converted[kept])) ? 2 : 1;
+        if (kept + width > int(sizeof(out)) - 1)
+            break;
+        kept += width;
+    }
+    std::memcpy(out, converted, kept);
+}
+
 } // namespace
 
 CWinUsbCamera::CWinUsbCamera(const char* devicePath, const char* description, const char* driverVersion)
@@ -166,14 +187,7 @@ int CWinUsbCamera::GetLinkInfo(LinkInfo* info)
     std::memcpy(&info->word0, answer, sizeof(info->word0));
     std::memcpy(&info->word1, answer + sizeof(uint32_t), sizeof(info->word1));
     info->inUse = answer[kLinkInfoInUseOffset] ? 1 : 0;
-    // The text sits at an odd offset: convert an aligned, terminated copy.
-    wchar_t text[kLinkInfoTextChars + 1] = {};
-    std::memcpy(text, answer + kLinkInfoTextOffset, kLinkInfoTextChars * sizeof(wchar_t));
-    std::memset(info->text, 0, sizeof(info->text));
-    const int converted = WideCharToMultiByte(CP_ACP, 0, text, -1, info->text, sizeof(info->text), nullptr, nullptr);
-    if (converted == 0)
-        info->text[0] = '\0';
-    info->text[sizeof(info->text) - 1] = '\0';
+    ConvertLinkText(answer + kLinkInfoTextOffset, info->text);
     return CAMERA_STATUS_SUCCESS;
 }
 

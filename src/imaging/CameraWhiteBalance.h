@@ -60,8 +60,7 @@ public:
                     uint32_t* gainB, uint32_t searchMode) override;
     int CWB_CameraSetOnceWB() override;
     // Posts the WB mode (1 automatic, 0 manual).
-    int CWB_CameraSetWbMode(uint32_t mode);
-    void CWB_PostWbMode(bool automatic) override { CWB_CameraSetWbMode(automatic ? kWbModeAuto : kWbModeManual); }
+    int CWB_CameraSetWbMode(uint32_t mode) override;
 
 private:
     enum class SearchResult { NotRun, NoWhite, Found };

@@ -23,6 +23,12 @@ struct SimCameraConfig {
     std::optional<std::string> description = std::string("Simulated camera");
     std::optional<uint64_t> driverVersion = uint64_t(1) << 48; // 1.0.0.0
     bool inUse = false;
+    // Cameras an application sees (those of the variable) come with their
+    // memory written, stream on their own and show the sensor's scene; test
+    // cameras start blank and are stepped with patterns unless a test says so.
+    bool liveScene = false;
+    uint32_t frameIntervalUs = 0;     // 0: frames only when a test steps the stream
+    static constexpr uint32_t kLiveFrameIntervalUs = 33333; // about 30 frames a second
 };
 
 // Reads the variable's value: a plain count ("1" to "16") gives that many

@@ -40,6 +40,8 @@ bool HasFpga(uint32_t deviceType)
 CSimStream::CSimStream(std::shared_ptr<CSimCamera> camera)
     : m_pCamera(std::move(camera)), m_nHeaderBytes(GetFrameExtraBytes(m_pCamera->DeviceType()))
 {
+    if (m_pCamera->Config().frameIntervalUs)
+        SetFrameInterval(m_pCamera->Config().frameIntervalUs);
 }
 
 CSimStream::~CSimStream()
@@ -312,6 +314,20 @@ bool CSimStream::FlowingLocked()
     });
 }
 
+// The scene as the sensor is programmed, for cameras that show one.
+bool CSimStream::RenderScene(uint32_t frameNumber, uint8_t* out, uint32_t bytes)
+{
+    if (!m_pCamera->Config().liveScene)
+        return false;
+    const uint32_t deviceType = m_pCamera->DeviceType();
+    return m_pCamera->WithController([&](CSimController& c) {
+        CSimSensorChip* chip = c.SensorBus().FirstChip();
+        if (!chip || !c.Scene().HasChipModel())
+            return false;
+        return c.Scene().RenderProgrammedFrame(frameNumber, c.Fpga(), deviceType, *chip, out, bytes) == bytes;
+    });
+}
+
 uint32_t CSimStream::ImageBytes()
 {
     const uint32_t fpgaBytes =
@@ -407,10 +423,12 @@ void CSimStream::MakeFrame()
         room -= m_nHeaderBytes;
     }
     const uint32_t copied = std::min<uint32_t>(room, imageBytes);
-    std::memcpy(out, m_Pattern.Image().data(), copied);
+    if (!RenderScene(frameNumber, out, copied)) {
+        std::memcpy(out, m_Pattern.Image().data(), copied);
+        // The pattern carries its frame number in its first bytes.
+        std::memcpy(out, &frameNumber, std::min<uint32_t>(sizeof(frameNumber), copied));
+    }
     if (copied < room)
         std::memset(out + copied, 0, room - copied);
-    // The image carries its frame number in its first bytes.
-    std::memcpy(out, &frameNumber, std::min<uint32_t>(sizeof(frameNumber), copied));
     Complete(read, 0, length);
 }

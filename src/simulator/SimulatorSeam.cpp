@@ -1,5 +1,7 @@
 #include "simulator/SimulatorSeam.h"
 
+#include "simulator/SimMemoryImages.h"
+
 #include "platform/DriverInterface.h"
 
 #include <cstdio>
@@ -33,8 +35,17 @@ std::shared_ptr<CSimulatorSeam> CSimulatorSeam::FromDescription(const std::strin
     if (!ParseSimulatorValue(value, cameras))
         return nullptr;
     auto seam = std::make_shared<CSimulatorSeam>();
-    for (auto& camera : cameras)
-        seam->AddCamera(camera);
+    // Described cameras are what a program under the simulator finds: they
+    // come with the persistent data their configuration names, a live scene
+    // and frames paced by themselves.
+    for (auto& config : cameras) {
+        config.liveScene = true;
+        config.frameIntervalUs = SimCameraConfig::kLiveFrameIntervalUs;
+        auto camera = seam->AddCamera(config);
+        camera->WithController([&](CSimController& c) {
+            qmc::sim::FillSimMemories(camera->Config(), c.Eeprom(), c.Flash());
+        });
+    }
     return seam;
 }
 
@@ -149,9 +160,18 @@ std::shared_ptr<CSimStream> CSimulatorSeam::StreamOf(HANDLE handle) const
 std::shared_ptr<CSimStream> CSimulatorSeam::StreamOfCamera(const std::shared_ptr<CSimCamera>& camera)
 {
     auto& stream = m_Streams[camera.get()];
-    if (!stream)
+    if (!stream) {
         stream = std::make_shared<CSimStream>(camera);
+        if (m_nFrameIntervalUs)
+            stream->SetFrameInterval(m_nFrameIntervalUs);
+    }
     return stream;
+}
+
+void CSimulatorSeam::SetFrameInterval(uint32_t us)
+{
+    std::lock_guard lock(m_Lock);
+    m_nFrameIntervalUs = us;
 }
 
 std::shared_ptr<CSimStream> CSimulatorSeam::Stream(std::size_t index)

@@ -42,6 +42,11 @@ public:
     std::size_t OpenHandleCount() const;
     // The stream pipe of the camera; null for an unknown index.
     std::shared_ptr<CSimStream> Stream(std::size_t index);
+    // Streams made from now on deliver a frame every us microseconds by
+    // themselves (0: only when a test steps them).
+    void SetFrameInterval(uint32_t us);
+    // The pace of the cameras QMCAMERA_SIMULATOR describes: 30 frames a second.
+    static constexpr uint32_t kDescribedFrameIntervalUs = 33333;
 
 private:
     std::shared_ptr<CSimCamera> CameraOf(HANDLE handle) const;
@@ -54,4 +59,5 @@ private:
     std::map<const CSimCamera*, std::shared_ptr<CSimStream>> m_Streams;
     std::map<HANDLE, std::shared_ptr<CSimStream>> m_StreamHandles;
     uintptr_t m_NextHandle = 0;
+    uint32_t m_nFrameIntervalUs = 0;
 };

@@ -3,6 +3,7 @@
 #include "FakeCameraDevice.h"
 #include "control/CameraControl.h"
 #include "control/ConfigDirectory.h"
+#include "control/FrameBucket.h"
 #include "control/QMCameraMgr.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <list>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -108,6 +112,12 @@ protected:
         devices->present.push_back(dev);
         return dev;
     }
+    static void MarkInUse(FakeCameraDevice& dev)
+    {
+        LinkInfo link{};
+        link.inUse = 1;
+        dev.SetLinkInfo(link);
+    }
     int Enumerate()
     {
         int count = -1;
@@ -156,9 +166,7 @@ TEST_F(CameraMgrTest, IndexInfoCarriesTheInUseByteAndRefusesBadIndexes)
 {
     AddCamera("SN-A");
     auto busy = AddCamera("SN-B");
-    LinkInfo link{};
-    link.inUse = 1;
-    busy->SetLinkInfo(link);
+    MarkInUse(*busy);
     ASSERT_EQ(Enumerate(), 2);
 
     CameraDeviceInfo info;
@@ -179,9 +187,7 @@ TEST_F(CameraMgrTest, OpeningRefusesABadIndexAndACameraInUse)
 {
     AddCamera("SN-A");
     auto busy = AddCamera("SN-B");
-    LinkInfo link{};
-    link.inUse = 1;
-    busy->SetLinkInfo(link);
+    MarkInUse(*busy);
     ASSERT_EQ(Enumerate(), 2);
 
     CameraHandle h = nullptr;
@@ -291,6 +297,41 @@ TEST_F(CameraMgrTest, GigeAddressCallsFindTheCameraBySerial)
     EXPECT_EQ(manager->GigeGetIp("SN-Z", &net), CAMERA_STATUS_INVALID_ARGUMENT);
     EXPECT_EQ(manager->GigeGetIp(nullptr, &net), CAMERA_STATUS_INVALID_ARGUMENT);
     EXPECT_EQ(manager->GigeSetIp("SN-A", nullptr), CAMERA_STATUS_INVALID_ARGUMENT);
+}
+
+struct ClosingCallback {
+    QMCameraMgr* manager = nullptr;
+    std::atomic<int> result{1};
+};
+
+void QMC_API CloseFromCallback(CameraHandle h, uint8_t*, CameraFrameHead*, void* context)
+{
+    auto* c = static_cast<ClosingCallback*>(context);
+    c->result = c->manager->CameraDevUnInit(h);
+}
+
+TEST_F(CameraMgrTest, ACallbackMayCloseItsCameraThroughTheManager)
+{
+    AddCamera("SN-A");
+    ASSERT_EQ(Enumerate(), 1);
+    CameraHandle h = nullptr;
+    ASSERT_EQ(manager->Init(&h, 0), CAMERA_STATUS_SUCCESS);
+    auto& camera = *static_cast<CameraControl*>(h);
+    ClosingCallback closing;
+    closing.manager = manager.get();
+    ASSERT_EQ(camera.SetCallbackFunction(&CloseFromCallback, &closing, nullptr), CAMERA_STATUS_SUCCESS);
+    ASSERT_EQ(camera.Play(), CAMERA_STATUS_SUCCESS);
+    FrameBucketWriter& writer = camera.FramePool()->Writer();
+    auto buffer = writer.AcquireWriteBuffer();
+    ASSERT_TRUE(buffer && buffer->Reserve(16));
+    buffer->head.width = 4;
+    buffer->head.height = 4;
+    writer.CommitWriteBuffer(buffer);
+    buffer.reset();
+    for (int i = 0; i < 300 && closing.result.load() == 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(closing.result.load(), CAMERA_STATUS_SUCCESS);
+    EXPECT_FALSE(manager->IsOpen(h));
 }
 
 TEST(CameraMgrSingleton, IsMadeOnceAndReportsAnSseLevel)

@@ -294,7 +294,9 @@ TEST_F(FramePathTest, GatedSoftTriggersAllowOneFrameEach)
     }
     EXPECT_EQ(Request(frame), CAMERA_STATUS_TIMEOUT);
     Commit(3); // a frame nobody triggered
+    const size_t stops = device->Count("StopTransfer");
     EXPECT_EQ(Request(frame), CAMERA_STATUS_TRIGGER_USED_UP);
+    EXPECT_EQ(device->Count("StopTransfer"), stops + 1);
     EXPECT_EQ(frame, nullptr);
     EXPECT_EQ(camera->FramePool()->Writer().AcquireWriteBuffer() != nullptr, true); // refused frame released
 }

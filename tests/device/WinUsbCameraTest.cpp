@@ -108,10 +108,15 @@ protected:
     CFrameBucket bucket{CFrameBucket::kCameraBuffers};
 };
 
-// Passes everything to the simulator but answers link information short.
-class ShortLinkSeam final : public CDriverSeam {
+// Passes everything to the simulator but lets a test change the link
+// information the driver answers.
+class LinkAnswerSeam final : public CDriverSeam {
 public:
-    explicit ShortLinkSeam(std::shared_ptr<CDriverSeam> inner) : m_Inner(std::move(inner)) {}
+    using Change = std::function<void(uint8_t* answer, DWORD* returned)>;
+    LinkAnswerSeam(std::shared_ptr<CDriverSeam> inner, Change change)
+        : m_Inner(std::move(inner)), m_Change(std::move(change))
+    {
+    }
     std::vector<DeviceInterfaceEntry> ListInterfaces(const GUID& c) override { return m_Inner->ListInterfaces(c); }
     HANDLE CreateFileA(const char* p, DWORD a, DWORD s, DWORD c, DWORD f) override
     {
@@ -122,8 +127,8 @@ public:
                          DWORD* returned, OVERLAPPED* o) override
     {
         const BOOL ok = m_Inner->DeviceIoControl(h, code, in, inBytes, out, outBytes, returned, o);
-        if (ok && code == IOCTL_GET_LINK_INFO && returned)
-            *returned = kLinkInfoBytes - 1;
+        if (ok && code == IOCTL_GET_LINK_INFO)
+            m_Change(static_cast<uint8_t*>(out), returned);
         return ok;
     }
     BOOL ReadFile(HANDLE h, void* b, DWORD n, DWORD* r, OVERLAPPED* o) override { return m_Inner->ReadFile(h, b, n, r, o); }
@@ -136,6 +141,7 @@ public:
 
 private:
     std::shared_ptr<CDriverSeam> m_Inner;
+    Change m_Change;
 };
 
 bool WaitFor(const std::function<bool()>& done)
@@ -231,8 +237,20 @@ TEST_F(WinUsbCameraTest, LinkInformationIsExactlySeventyThreeBytes)
     EXPECT_STREQ(info.text, "USB2.0");
     EXPECT_EQ(camera.GetLinkInfo(nullptr), CAMERA_STATUS_INVALID_ARGUMENT);
     const auto simulator = CDriverSeam::Get();
-    CDriverSeam::Install(std::make_shared<ShortLinkSeam>(simulator));
+    CDriverSeam::Install(std::make_shared<LinkAnswerSeam>(simulator, [](uint8_t*, DWORD* returned) {
+        *returned = kLinkInfoBytes - 1;
+    }));
     EXPECT_EQ(camera.GetLinkInfo(&info), CAMERA_STATUS_TRANSFER_FAILED);
+
+    // Thirty-two characters and no terminator: the record keeps 31 and ends.
+    CDriverSeam::Install(std::make_shared<LinkAnswerSeam>(simulator, [](uint8_t* answer, DWORD*) {
+        for (std::size_t i = 0; i < kLinkInfoTextChars; ++i) {
+            const wchar_t c = wchar_t(L'A' + i % 26);
+            std::memcpy(answer + kLinkInfoTextOffset + 2 * i, &c, sizeof(c));
+        }
+    }));
+    ASSERT_EQ(camera.GetLinkInfo(&info), 0);
+    EXPECT_EQ(std::string(info.text), std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE"));
     CDriverSeam::Install(simulator);
     camera.CloseDevice();
 }

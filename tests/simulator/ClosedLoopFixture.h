@@ -3,7 +3,6 @@
 // real automatic exposure and white balance, its frames processed by the
 // camera control as an application's would be. Each step records what the
 // loop did with that frame.
-#include "LogCapture.h"
 #include "SimulatorScope.h"
 #include "control/CameraControl.h"
 #include "control/ConfigDirectory.h"
@@ -11,12 +10,12 @@
 #include "control/QMCameraMgr.h"
 #include "imaging/CameraExposure.h"
 #include "simulator/SimController.h"
+#include "simulator/SimMemoryImages.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,8 +36,8 @@ struct LoopStep {
 class ClosedLoopFixture : public ::testing::Test {
 protected:
     static constexpr uint32_t kFrameWaitMs = 3000;
+    static constexpr uint32_t kFrameIntervalUs = 15000; // faster than live, the loop keeps up
 
-    LogCapture logs;
     ClosedLoopFixture()
     {
         static std::atomic<int> counter{0};
@@ -48,7 +47,12 @@ protected:
                 std::to_string(++counter);
         std::filesystem::create_directories(m_Dir);
         qmc::SetConfigDirectoryOverride(m_Dir.c_str());
-        sim->AddCamera();
+        SimCameraConfig config;
+        config.liveScene = true;
+        config.frameIntervalUs = kFrameIntervalUs;
+        auto simCamera = sim->AddCamera(config);
+        simCamera->WithController(
+            [&](CSimController& c) { qmc::sim::FillSimMemories(simCamera->Config(), c.Eeprom(), c.Flash()); });
         manager = std::make_unique<QMCameraMgr>(MakeProcessDeviceList());
         int count = 0;
         manager->EnumerateDevice(&count);
@@ -56,8 +60,7 @@ protected:
         openStatus = count == 1 ? manager->Init(&handle, 0) : CAMERA_STATUS_FAILED;
         if (openStatus == CAMERA_STATUS_SUCCESS)
             camera = static_cast<CameraControl*>(handle);
-        std::printf("count %d status %d\n", count, openStatus);
-        for (auto& l : LogCapture::Snapshot()) std::printf("LOG %s", l.c_str());
+
     }
     ~ClosedLoopFixture() override
     {
@@ -112,6 +115,27 @@ protected:
         }
         return steps;
     }
+
+    // Automatic exposure on with the frame time as its limit, started from
+    // exposureUs under a scene of the given light.
+    void StartAe(double illumination, double exposureUs, uint16_t target = kTarget)
+    {
+        WithScene([&](CSimScene& s) { s.SetIllumination(illumination); });
+        ASSERT_EQ(camera->CameraSetExposureTime(exposureUs), CAMERA_STATUS_SUCCESS);
+        ASSERT_EQ(camera->SetAeState(true), CAMERA_STATUS_SUCCESS);
+        ASSERT_EQ(camera->SetAeTarget(target), CAMERA_STATUS_SUCCESS);
+        ASSERT_EQ(camera->SetAeExposureMode(kExposureLimitedByFrameTime), CAMERA_STATUS_SUCCESS);
+        ASSERT_EQ(camera->Play(), CAMERA_STATUS_SUCCESS);
+    }
+    uint32_t MaxLines(double lineTimeUs)
+    {
+        double frameTimeUs = 0.0;
+        camera->CameraGetFrameTime(&frameTimeUs);
+        return static_cast<uint32_t>(frameTimeUs / lineTimeUs + 0.5);
+    }
+
+    static constexpr uint16_t kTarget = 128;
+    static constexpr int kExposureLimitedByFrameTime = 1;
 
     SimulatorScope sim;
     std::unique_ptr<QMCameraMgr> manager;

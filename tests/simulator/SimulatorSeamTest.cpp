@@ -1,11 +1,14 @@
 // The simulated side of the seam: enumeration, handles, unplug and the
 // driver codes of the device handle.
 #include "platform/DriverInterface.h"
+#include "simulator/SimCamera.h"
+#include "simulator/SimController.h"
 #include "simulator/SimulatorSeam.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -137,6 +140,37 @@ TEST(SimulatorSeam, FromDescriptionBuildsTheCamerasOrNothing)
     EXPECT_EQ(seam->Camera(0)->Config().serialNumber, "OV1");
     EXPECT_EQ(seam->Camera(0)->DeviceType(), 303u);
     EXPECT_FALSE(CSimulatorSeam::FromDescription("type=7"));
+}
+
+// What an application finds must open: memory written, a live scene, frames
+// paced by themselves. Test cameras stay blank.
+TEST(SimulatorSeam, DescribedCamerasComeReadyTestCamerasBlank)
+{
+    const auto seam = CSimulatorSeam::FromDescription("memory=eeprom1;memory=flash");
+    ASSERT_TRUE(seam);
+    for (std::size_t i = 0; i < seam->CameraCount(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& config = seam->Camera(i)->Config();
+        EXPECT_TRUE(config.liveScene);
+        EXPECT_EQ(config.frameIntervalUs, SimCameraConfig::kLiveFrameIntervalUs);
+        const bool written = seam->Camera(i)->WithController([](CSimController& c) {
+            std::vector<uint8_t> eeprom(256), flash(256);
+            c.Eeprom().Read(0x3800, eeprom.data(), 256);
+            c.Flash().Read(0x10000, flash.data(), 256);
+            auto erased = [](const std::vector<uint8_t>& v) {
+                for (uint8_t b : v)
+                    if (b != CSimMemory::kErased)
+                        return false;
+                return true;
+            };
+            return !erased(eeprom) || !erased(flash);
+        });
+        EXPECT_TRUE(written);
+    }
+    CSimulatorSeam plain;
+    const auto blank = plain.AddCamera(SimCameraConfig{});
+    EXPECT_FALSE(blank->Config().liveScene);
+    EXPECT_EQ(blank->Config().frameIntervalUs, 0u);
 }
 
 } // namespace

@@ -144,7 +144,11 @@ struct FakeWhiteBalance : ICameraWhiteBalance, FakePostLog {
         windows.push_back({l, t, w, h});
         return 0;
     }
-    void CWB_PostWbMode(bool automatic) override { Add("WbMode", automatic); }
+    int CWB_CameraSetWbMode(uint32_t mode) override
+    {
+        Add("WbMode", mode);
+        return 0;
+    }
     int CWB_CameraSetOnceWB() override
     {
         Add("OnceWB");
