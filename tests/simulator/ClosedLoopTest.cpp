@@ -4,10 +4,13 @@
 // with them.
 #include "ClosedLoopFixture.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -52,6 +55,17 @@ int SettledFrom(const std::vector<LoopStep>& steps, int target)
             from = i;
     }
     return from;
+}
+
+// Green is the reference: the gains that undo the cast, to within a few
+// 1/128 steps of the white-dot averages.
+void ExpectNeutralised(const LoopStep& step, const std::array<double, 3>& cast)
+{
+    constexpr double kOne = 128.0;
+    constexpr double kTolerance = 3.0;
+    EXPECT_NEAR(step.wb[0], kOne * cast[1] / cast[0], kTolerance);
+    EXPECT_EQ(step.wb[1], 128u);
+    EXPECT_NEAR(step.wb[2], kOne * cast[1] / cast[2], kTolerance);
 }
 
 } // namespace
@@ -137,13 +151,37 @@ TEST_F(ClosedLoop, TheColourCastDrivesTheWhiteBalanceGainsToItsInverse)
     StartAe(kBrightScene, 1000.0);
     const auto steps = Run(kSettleFrames);
     ASSERT_EQ(steps.size(), size_t{kSettleFrames});
-    // Green is the reference: the gains that neutralise the cast.
-    constexpr double kOne = 128.0;
-    constexpr double kTolerance = 3.0;
-    const LoopStep& last = steps.back();
-    EXPECT_NEAR(last.wb[0], kOne * cast[1] / cast[0], kTolerance) << Describe(steps);
-    EXPECT_EQ(last.wb[1], 128u);
-    EXPECT_NEAR(last.wb[2], kOne * cast[1] / cast[2], kTolerance) << Describe(steps);
+    ExpectNeutralised(steps.back(), cast);
+}
+
+TEST_F(ClosedLoop, OnceWbSetsTheNeutralisingGainsFromTheFramesBeingProcessed)
+{
+    ASSERT_EQ(openStatus, CAMERA_STATUS_SUCCESS);
+    std::array<double, 3> cast{};
+    WithScene([&](CSimScene& s) { cast = s.ColourCast(); });
+    StartAe(kBrightScene, 1000.0);
+    const auto before = Run(kSettleFrames);
+    ASSERT_EQ(before.size(), size_t{kSettleFrames});
+    EXPECT_EQ(before.back().wb[0], 128u) << "manual white balance keeps its gains";
+
+    // The request waits for a processed frame; this thread processes them.
+    std::atomic<bool> done{false};
+    std::atomic<int> result{1};
+    std::thread once([&] {
+        result = camera->SetOnceWB();
+        done = true;
+    });
+    int frames = 0;
+    for (; frames < kSettleFrames && !done.load(); ++frames) {
+        LoopStep s;
+        ASSERT_TRUE(Step(s));
+    }
+    once.join();
+    EXPECT_EQ(result.load(), CAMERA_STATUS_SUCCESS);
+    EXPECT_LT(frames, kSettleFrames) << "the request never saw a processed frame";
+    const auto after = Run(2);
+    ASSERT_EQ(after.size(), 2u);
+    ExpectNeutralised(after.back(), cast);
 }
 
 TEST_F(ClosedLoop, ImageBufferExGivesTheOutputFormatWithItsHead)
