@@ -56,8 +56,8 @@ public:
     static constexpr std::size_t kFirmwareBytes = 32;
     static constexpr int kImageFeatureWords = 14;
 
-    // The processing objects that are not part of this library's core yet;
-    // an absent one is skipped.
+    // The automatic exposure and white balance: StandardProcessors() for a
+    // real camera, stand-ins in tests; an absent one is skipped.
     struct Processors {
         std::unique_ptr<ICameraExposure> exposure;
         std::unique_ptr<ICameraWhiteBalance> whiteBalance;
