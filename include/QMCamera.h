@@ -422,6 +422,19 @@ CameraStatus QMC_API CameraRequestTransferImage(CameraHandle handle);
 /* stats[1] frames received, stats[2] frames lost, stats[0] their sum. */
 CameraStatus QMC_API CameraGetFrameStatistic(CameraHandle handle, uint32_t stats[3]);
 CameraStatus QMC_API CameraResetTimestamp(CameraHandle handle);
+/* Processed frames: automatic exposure, white balance and the image pipeline
+ * turn a raw frame into the output format. head is the raw frame's head on
+ * entry and the output's on return; out holds width x height x 4 bytes. */
+CameraStatus QMC_API CameraGetOutImageBuffer(CameraHandle handle, CameraFrameHead* head, uint8_t* raw, uint8_t* out);
+/* The next frame processed into the camera's own buffer, valid until the
+ * next call; null on failure and in callback mode. */
+uint8_t* QMC_API CameraGetImageBufferEx(CameraHandle handle, CameraFrameHead* head, uint32_t timeoutMs);
+/* The next frame processed into out; CAMERA_STATUS_FAILED on any failure
+ * and in callback mode. */
+CameraStatus QMC_API CameraGetImageBufferEx1(CameraHandle handle, uint8_t* out, CameraFrameHead* head,
+                                             uint32_t timeoutMs);
+CameraStatus QMC_API CameraGetImageBufferEx2(CameraHandle handle, uint8_t* out, CameraFrameHead* head,
+                                             uint64_t* timestamp, uint32_t timeoutMs);
 
 /* Stream settings */
 

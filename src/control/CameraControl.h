@@ -56,8 +56,8 @@ public:
     static constexpr std::size_t kFirmwareBytes = 32;
     static constexpr int kImageFeatureWords = 14;
 
-    // The processing objects that are not part of this library's core yet;
-    // an absent one is skipped.
+    // The automatic exposure and white balance: StandardProcessors() for a
+    // real camera, stand-ins in tests; an absent one is skipped.
     struct Processors {
         std::unique_ptr<ICameraExposure> exposure;
         std::unique_ptr<ICameraWhiteBalance> whiteBalance;
@@ -102,6 +102,16 @@ public:
     // One software trigger: emulated on the host when the sensor has none.
     int SoftTrigger();
     bool IsCallbackMode() const { return m_bCallbackMode; }
+
+    // Processed frames: the exposure, white-balance and pipeline passes of a
+    // raw frame into out (width x height x 4 bytes at most).
+    int GetOutImageBuffer(CameraFrameHead* head, uint8_t* raw, uint8_t* out);
+    // The next frame processed into the camera's own output buffer; null on failure.
+    uint8_t* GetImageBufferEx(CameraFrameHead* headOut, uint32_t timeoutMs);
+    int GetImageBufferEx1(uint8_t* out, CameraFrameHead* headOut, uint32_t timeoutMs);
+    int GetImageBufferEx2(uint8_t* out, CameraFrameHead* headOut, uint64_t* timestampOut, uint32_t timeoutMs);
+    // The automatic exposure and white balance that a real camera runs.
+    static Processors StandardProcessors();
     CFrameBucket* FramePool() const { return m_pFrameBucket.get(); }
 
     // Parameter groups.
@@ -182,6 +192,15 @@ protected:
     void ApplyMirrored(int32_t (&window)[4], const CameraWindowReference& ref);
     int GetWindow(const int32_t (&stored)[4], const CameraWindowReference& ref, int* left, int* top,
                   int* width, int* height);
+    // Every exposure and white-balance pass ends here; the once-WB wait
+    // returns on it.
+    void SignalProcessedFrame();
+    // Up to timeoutMs on the library clock for the next processed frame;
+    // false when none came.
+    bool WaitForProcessedFrame(uint32_t timeoutMs);
+    // A processed frame into out (null: into the camera's own buffer, which
+    // out then names), the frame released; 0, or the failing step.
+    int ProcessRawFrame(uint8_t*& out, CameraFrameHead* headOut, uint64_t* timestampOut, uint32_t timeoutMs);
     // Stores and logs a window with the current resolution and mirroring as
     // its reference; raw receives it in raw-frame pixels. -6 for a bad window.
     int StoreWindow(int32_t (&stored)[4], CameraWindowReference& ref, int left, int top, int width, int height,
@@ -215,6 +234,7 @@ protected:
     uint32_t m_nActivePageIndex = 0;
     std::mutex m_OnceWbMutex;
     std::condition_variable m_OnceWbCond;
+    uint64_t m_nProcessedFrames = 0; // guarded by m_OnceWbMutex
     uint32_t m_SensorRawMediaType = 0;
     CameraParameterRecord m_Parameter = {};
     bool m_bCallbackMode = false;

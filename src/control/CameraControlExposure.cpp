@@ -259,7 +259,6 @@ int CameraControl::SetOnceWB()
     if (mWb)
         mWb->CWB_CameraSetOnceWB();
     // The frame path signals after each exposure and white-balance pass.
-    std::unique_lock lock(m_OnceWbMutex);
-    m_OnceWbCond.wait_for(lock, kOnceWbWait);
+    WaitForProcessedFrame(static_cast<uint32_t>(kOnceWbWait.count()));
     return CAMERA_STATUS_SUCCESS;
 }

@@ -29,4 +29,16 @@ public:
     virtual void CE_PostLightFrequency(uint8_t frequency) = 0;
     // After a manual exposure or gain change: the next measurement waits.
     virtual void CE_ResetFrameCount() = 0;
+
+    // The frame path. Once per processed frame: applies posted settings,
+    // meters when due and, while AE is on, regulates; outLines and outGain
+    // always receive a value.
+    virtual int CE_Process(const CameraFrameHead* head, const uint8_t* image, uint32_t meteringMode,
+                           uint32_t* outLines, uint32_t* outGain) = 0;
+    // White-balance gains (128 = 1.0) the meters weigh with, before each frame.
+    virtual void SetChannelGains(uint32_t r, uint32_t g, uint32_t b) = 0;
+    // Automatic exposure in force for the frame just processed.
+    virtual bool CE_AeOn() = 0;
+    // Mean levels of the R, Gr, Gb and B sites of the last measurement (8-bit).
+    virtual void CE_GetChannelLevels(int32_t (&levels)[4]) = 0;
 };

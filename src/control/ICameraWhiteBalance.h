@@ -23,4 +23,9 @@ public:
     virtual int CWB_CameraSetWbMode(uint32_t mode) = 0; // 1 continuous, 0 manual
     // Asks for one search on the next frame (refused there in automatic mode).
     virtual int CWB_CameraSetOnceWB() = 0;
+
+    // The frame path, once per processed frame after the exposure stage: the
+    // gain pointers address the record's gain words, read and written in place.
+    virtual int CWB_Process(const uint8_t* raw, const CameraFrameHead* head, uint32_t* gainR, uint32_t* gainG,
+                            uint32_t* gainB, uint32_t searchMode) = 0;
 };

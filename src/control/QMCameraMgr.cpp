@@ -145,7 +145,7 @@ int QMCameraMgr::OpenIndex(CameraHandle* out, int index, int paramMode, int grou
     const int got = index < 0 ? CAMERA_STATUS_INVALID_ARGUMENT : m_pDevices->GetDevice(static_cast<uint32_t>(index), device);
     if (got != CAMERA_STATUS_SUCCESS)
         return got;
-    auto camera = std::make_unique<CameraControl>(m_pDevices.get());
+    auto camera = std::make_unique<CameraControl>(m_pDevices.get(), CameraControl::StandardProcessors());
     if (held == ListLock::Released)
         lock.unlock();
     const int status = camera->Init(std::move(device), paramMode, group);

@@ -5,6 +5,7 @@
 // applies it first.
 
 #include "QMCamera.h"
+#include "control/ICameraExposure.h"
 
 #include <array>
 #include <cstdint>
@@ -64,42 +65,51 @@ using AeHistogram = std::array<uint32_t, kAeHistogramBins>;
 // Channel brightness slots of the last histogram measurement.
 enum AeChannel { kAeChannelR, kAeChannelG, kAeChannelG1, kAeChannelG2, kAeChannelB, kAeChannels };
 
-class CameraExposure {
+class CameraExposure : public ICameraExposure {
 public:
     CameraExposure() = default;
-    virtual ~CameraExposure() = default;
+    ~CameraExposure() override = default;
     CameraExposure(const CameraExposure&) = delete;
     CameraExposure& operator=(const CameraExposure&) = delete;
 
     // (Re)starts the object from the sensor's limits and the image settings. 0.
-    int CE_Init(const SensorCapability& sensor, const CameraImageSettings& settings);
+    int CE_Init(const SensorCapability& sensor, const CameraImageSettings& settings) override;
 
     // Once per frame: applies posted settings, meters when due and, while AE
     // is on, regulates. outLines and outGain always receive a value. 0.
     int CE_Process(const CameraFrameHead* head, const uint8_t* image, uint32_t meteringMode,
-                   uint32_t* outLines, uint32_t* outGain);
+                   uint32_t* outLines, uint32_t* outGain) override;
 
     // Setters: post into the pending settings with their change code. 0.
-    int CE_CameraSetAeTarget(uint32_t target);
-    int CE_CameraSetAeWindow(int left, int top, int width, int height);
-    int CE_CameraSetAeExposureMode(uint32_t mode);
-    int CE_CameraSetAeExposureRange(double minUs, double maxUs);
-    int CE_CameraSetAeAnalogGainRange(uint32_t minGain, uint32_t maxGain);
+    int CE_CameraSetAeTarget(uint32_t target) override;
+    int CE_CameraSetAeWindow(int left, int top, int width, int height) override;
+    int CE_CameraSetAeExposureMode(uint32_t mode) override;
+    int CE_CameraSetAeExposureRange(double minUs, double maxUs) override;
+    int CE_CameraSetAeAnalogGainRange(uint32_t minGain, uint32_t maxGain) override;
     // Posted by the camera control.
-    void CE_PostAeState(bool on);
-    void CE_PostAntiFlick(bool on);
-    void CE_PostLightFrequency(uint8_t frequency);
-    void CE_PostMaxExposure(double frameTimeUs);
-    double CE_GetMaxExposure();
+    void CE_PostAeState(bool on) override;
+    void CE_PostAntiFlick(bool on) override;
+    void CE_PostLightFrequency(uint8_t frequency) override;
+    void CE_PostMaxExposure(double frameTimeUs) override;
+    double CE_GetMaxExposure() override;
     // After a manual exposure or gain change: the next measurement comes on
     // the third frame.
-    void CE_ResetFrameCount();
+    void CE_ResetFrameCount() override;
 
     // The frame's own exposure in lines; 0 without a line time.
     static uint32_t FrameLines(const CameraFrameHead& head);
 
     // White-balance gains (128 = 1.0), copied in before every frame.
-    void SetChannelGains(uint32_t r, uint32_t g, uint32_t b);
+    void SetChannelGains(uint32_t r, uint32_t g, uint32_t b) override;
+
+    bool CE_AeOn() override { return mCurrent.aeOn != 0; }
+    void CE_GetChannelLevels(int32_t (&levels)[4]) override
+    {
+        levels[0] = mChannel[kAeChannelR];
+        levels[1] = mChannel[kAeChannelG1];
+        levels[2] = mChannel[kAeChannelG2];
+        levels[3] = mChannel[kAeChannelB];
+    }
 
     uint8_t Brightness() const { return mBrightness; }
     uint8_t ChannelBrightness(AeChannel c) const { return mChannel[c]; }

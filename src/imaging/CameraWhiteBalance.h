@@ -57,10 +57,10 @@ public:
     // gain pointers address the gain words of the parameter record (low 16
     // bits used); searchMode is the record's white-balance search mode.
     int CWB_Process(const uint8_t* raw, const CameraFrameHead* head, uint32_t* gainR, uint32_t* gainG,
-                    uint32_t* gainB, uint32_t searchMode);
-    int CWB_CameraSetOnceWB();
+                    uint32_t* gainB, uint32_t searchMode) override;
+    int CWB_CameraSetOnceWB() override;
     // Posts the WB mode (1 automatic, 0 manual).
-    int CWB_CameraSetWbMode(uint32_t mode);
+    int CWB_CameraSetWbMode(uint32_t mode) override;
 
 private:
     enum class SearchResult { NotRun, NoWhite, Found };

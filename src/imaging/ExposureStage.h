@@ -11,5 +11,5 @@
 
 // settings: exposureUs and analogGain are written; wbGain is handed to the
 // meters. Returns the result of the last sensor call, 0 when none failed.
-int RunExposureStage(CameraExposure& exposure, ExposureSensor& sensor, const CameraFrameHead& head,
+int RunExposureStage(ICameraExposure& exposure, ExposureSensor& sensor, const CameraFrameHead& head,
                      const uint8_t* image, uint32_t meteringMode, CameraImageSettings& settings);

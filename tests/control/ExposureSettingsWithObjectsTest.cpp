@@ -10,35 +10,13 @@
 
 namespace {
 
-// The camera holds its automatic exposure through this interface.
-class LinkedExposure : public ICameraExposure {
-public:
-    CameraExposure object;
-
-    int CE_Init(const SensorCapability& s, const CameraImageSettings& i) override { return object.CE_Init(s, i); }
-    double CE_GetMaxExposure() override { return object.CE_GetMaxExposure(); }
-    void CE_PostMaxExposure(double us) override { object.CE_PostMaxExposure(us); }
-    int CE_CameraSetAeWindow(int l, int t, int w, int h) override { return object.CE_CameraSetAeWindow(l, t, w, h); }
-    int CE_CameraSetAeTarget(uint32_t v) override { return object.CE_CameraSetAeTarget(v); }
-    int CE_CameraSetAeExposureMode(uint32_t v) override { return object.CE_CameraSetAeExposureMode(v); }
-    int CE_CameraSetAeExposureRange(double a, double b) override { return object.CE_CameraSetAeExposureRange(a, b); }
-    int CE_CameraSetAeAnalogGainRange(uint32_t a, uint32_t b) override
-    {
-        return object.CE_CameraSetAeAnalogGainRange(a, b);
-    }
-    void CE_PostAeState(bool on) override { object.CE_PostAeState(on); }
-    void CE_PostAntiFlick(bool on) override { object.CE_PostAntiFlick(on); }
-    void CE_PostLightFrequency(uint8_t f) override { object.CE_PostLightFrequency(f); }
-    void CE_ResetFrameCount() override { object.CE_ResetFrameCount(); }
-};
-
 class WithObjects : public ExposureSettingsFixture {
 public:
     SettingsCamera& OpenReal()
     {
-        auto e = std::make_unique<LinkedExposure>();
+        auto e = std::make_unique<CameraExposure>();
         auto w = std::make_unique<CameraWhiteBalance>();
-        realExposure = &e->object;
+        realExposure = e.get();
         realWb = w.get();
         return OpenWith({std::move(e), std::move(w)});
     }

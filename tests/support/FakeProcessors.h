@@ -87,6 +87,39 @@ struct FakeExposure : ICameraExposure, FakePostLog {
     void CE_PostAntiFlick(bool on) override { Add("AntiFlick", on); }
     void CE_PostLightFrequency(uint8_t frequency) override { Add("LightFrequency", frequency); }
     void CE_ResetFrameCount() override { Add("ResetFrameCount"); }
+
+    // Frame path: the frame's own lines and the gain word are handed back
+    // unless a test scripts new ones.
+    int frames = 0;
+    uint32_t lastMeteringMode = 0;
+    std::array<uint32_t, 3> channelGains{};
+    bool aeOn = false;
+    uint32_t scriptLines = 0; // 0: the frame's own
+    uint32_t scriptGain = 0;  // 0: leave the gain word
+    int32_t levels[4] = {128, 128, 128, 128};
+    std::vector<std::string>* trace = nullptr;
+
+    int CE_Process(const CameraFrameHead* head, const uint8_t*, uint32_t meteringMode, uint32_t* outLines,
+                   uint32_t* outGain) override
+    {
+        ++frames;
+        lastMeteringMode = meteringMode;
+        if (trace)
+            trace->push_back("exposure");
+        const uint32_t own =
+            head->lineTimeUs > 0.0 ? static_cast<uint32_t>(head->exposureUs / head->lineTimeUs + 0.5) : 0;
+        *outLines = scriptLines ? scriptLines : own;
+        if (scriptGain)
+            *outGain = scriptGain;
+        return 0;
+    }
+    void SetChannelGains(uint32_t r, uint32_t g, uint32_t b) override { channelGains = {r, g, b}; }
+    bool CE_AeOn() override { return aeOn; }
+    void CE_GetChannelLevels(int32_t (&out)[4]) override
+    {
+        for (int i = 0; i < 4; ++i)
+            out[i] = levels[i];
+    }
 };
 
 struct FakeWhiteBalance : ICameraWhiteBalance, FakePostLog {
@@ -119,6 +152,29 @@ struct FakeWhiteBalance : ICameraWhiteBalance, FakePostLog {
     int CWB_CameraSetOnceWB() override
     {
         Add("OnceWB");
+        return 0;
+    }
+
+    // Frame path: records the gains it was handed and writes scripted ones.
+    int frames = 0;
+    uint32_t lastSearchMode = 0;
+    std::array<uint32_t, 3> gainsSeen{};
+    std::array<uint32_t, 3> scriptGains{}; // all 0: gains left alone
+    std::vector<std::string>* trace = nullptr;
+
+    int CWB_Process(const uint8_t*, const CameraFrameHead*, uint32_t* r, uint32_t* g, uint32_t* b,
+                    uint32_t searchMode) override
+    {
+        ++frames;
+        lastSearchMode = searchMode;
+        if (trace)
+            trace->push_back("whitebalance");
+        gainsSeen = {*r, *g, *b};
+        if (scriptGains[0] || scriptGains[1] || scriptGains[2]) {
+            *r = scriptGains[0];
+            *g = scriptGains[1];
+            *b = scriptGains[2];
+        }
         return 0;
     }
 };
