@@ -268,69 +268,102 @@ inline __m128i ContrastHalf(const ContrastConsts& k, int c, __m128i v32)
     return _mm_cvtps_epi32(t);
 }
 
-// Eight levels of a channel into a plane, with the contrast of the interior.
+// Eight levels of a channel with the contrast of the interior, still in 16
+// bits (packing to bytes clamps them).
 template <bool Contrast>
-inline void StorePlane(const ContrastConsts& k, int c, __m128i v, uint8_t* dst)
+inline __m128i Contrasted(const ContrastConsts& k, int c, __m128i v)
 {
     if constexpr (Contrast) {
         const __m128i lo = ContrastHalf(k, c, _mm_cvtepu16_epi32(v));
         const __m128i hi = ContrastHalf(k, c, _mm_cvtepu16_epi32(_mm_srli_si128(v, 8)));
         v = _mm_packs_epi32(lo, hi);
     }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
+    return v;
 }
 
 inline __m128i Avg2(__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(a, b), 1); }
 
-// The blocks of eight from x = 2 while x + 10 <= width; returns the first
-// column left over. The plane rows are locals: the byte stores could alias
-// the frame's fields otherwise.
+struct Rgb16 {
+    __m128i r, g, b;
+};
+
+inline __m128i EvenLanes() { return _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1); }
+
+// Eight pixels of the upper row from x: Gr at even lanes, R at odd lanes.
+template <bool Contrast>
+inline Rgb16 UpperRow(const ContrastConsts& k, const uint16_t* bp, const uint16_t* a, const uint16_t* b, uint32_t x)
+{
+    const __m128i even = EvenLanes();
+    const __m128i vA = Load16(a + x);
+    const __m128i hA = Avg2(Load16(a + x - 1), Load16(a + x + 1));
+    const __m128i vBpB = Avg2(Load16(bp + x), Load16(b + x));
+    const __m128i diagA = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Load16(bp + x - 1), Load16(bp + x + 1)),
+                                                       _mm_add_epi16(Load16(b + x - 1), Load16(b + x + 1))),
+                                         2);
+    return {Contrasted<Contrast>(k, 0, _mm_blendv_epi8(vA, hA, even)),
+            Contrasted<Contrast>(k, 1, _mm_blendv_epi8(Avg2(vBpB, hA), Avg2(diagA, vA), even)),
+            Contrasted<Contrast>(k, 2, _mm_blendv_epi8(diagA, vBpB, even))};
+}
+
+// Eight pixels of the lower row from x: B at even lanes, Gb at odd lanes.
+template <bool Contrast>
+inline Rgb16 LowerRow(const ContrastConsts& k, const uint16_t* a, const uint16_t* b, const uint16_t* an, uint32_t x)
+{
+    const __m128i even = EvenLanes();
+    const __m128i vB = Load16(b + x);
+    const __m128i vAAn = Avg2(Load16(a + x), Load16(an + x));
+    const __m128i hB = Avg2(Load16(b + x - 1), Load16(b + x + 1));
+    const __m128i diagB = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Load16(a + x - 1), Load16(a + x + 1)),
+                                                       _mm_add_epi16(Load16(an + x - 1), Load16(an + x + 1))),
+                                         2);
+    return {Contrasted<Contrast>(k, 0, _mm_blendv_epi8(vAAn, diagB, even)),
+            Contrasted<Contrast>(k, 1, _mm_blendv_epi8(Avg2(diagB, vB), Avg2(vAAn, hB), even)),
+            Contrasted<Contrast>(k, 2, _mm_blendv_epi8(hB, vB, even))};
+}
+
+inline void StorePlanes(const Rgb16& v, uint8_t* r, uint8_t* g, uint8_t* b, uint32_t x)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(r + x), _mm_packus_epi16(v.r, v.r));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(g + x), _mm_packus_epi16(v.g, v.g));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(b + x), _mm_packus_epi16(v.b, v.b));
+}
+
+// Blocks of eight into the planes from x while x + 10 <= width; returns the
+// first column left over. The plane rows are locals: the byte stores could
+// alias the frame's fields otherwise.
 template <bool Contrast>
 uint32_t DemosaicBlocks(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
-                        const uint16_t* an)
+                        const uint16_t* an, uint32_t x)
 {
     const ContrastConsts k(f);
-    uint8_t* const rA0 = f.PlaneRow(0, 0);
-    uint8_t* const gA0 = f.PlaneRow(1, 0);
-    uint8_t* const bA0 = f.PlaneRow(2, 0);
-    uint8_t* const rB0 = f.PlaneRow(0, 1);
-    uint8_t* const gB0 = f.PlaneRow(1, 1);
-    uint8_t* const bB0 = f.PlaneRow(2, 1);
+    uint8_t* const rA = f.PlaneRow(0, 0);
+    uint8_t* const gA = f.PlaneRow(1, 0);
+    uint8_t* const bA = f.PlaneRow(2, 0);
+    uint8_t* const rB = f.PlaneRow(0, 1);
+    uint8_t* const gB = f.PlaneRow(1, 1);
+    uint8_t* const bB = f.PlaneRow(2, 1);
     const uint32_t width = f.width;
-    const __m128i even = _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1);
-    uint32_t x = 2;
     // Pixels x .. x + 7 read columns x - 1 .. x + 8 and stay left of the side cell.
     for (; x + kBlock + 2 <= width; x += kBlock) {
-        const __m128i vA = Load16(a + x), vB = Load16(b + x);
-        const __m128i aL = Load16(a + x - 1), aR = Load16(a + x + 1);
-        const __m128i bL = Load16(b + x - 1), bR = Load16(b + x + 1);
-        const __m128i hA = Avg2(aL, aR);
-        const __m128i vBpB = Avg2(Load16(bp + x), vB);
-        const __m128i diagA = _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(Load16(bp + x - 1), Load16(bp + x + 1)), _mm_add_epi16(bL, bR)), 2);
-        // Upper row: Gr at even lanes, R at odd lanes.
-        StorePlane<Contrast>(k, 0, _mm_blendv_epi8(vA, hA, even), rA0 + x);
-        StorePlane<Contrast>(k, 1, _mm_blendv_epi8(Avg2(vBpB, hA), Avg2(diagA, vA), even), gA0 + x);
-        StorePlane<Contrast>(k, 2, _mm_blendv_epi8(diagA, vBpB, even), bA0 + x);
-
-        const __m128i vAAn = Avg2(vA, Load16(an + x));
-        const __m128i hB = Avg2(bL, bR);
-        const __m128i diagB = _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(aL, aR), _mm_add_epi16(Load16(an + x - 1), Load16(an + x + 1))), 2);
-        // Lower row: B at even lanes, Gb at odd lanes.
-        StorePlane<Contrast>(k, 0, _mm_blendv_epi8(vAAn, diagB, even), rB0 + x);
-        StorePlane<Contrast>(k, 1, _mm_blendv_epi8(Avg2(diagB, vB), Avg2(vAAn, hB), even), gB0 + x);
-        StorePlane<Contrast>(k, 2, _mm_blendv_epi8(hB, vB, even), bB0 + x);
+        StorePlanes(UpperRow<Contrast>(k, bp, a, b, x), rA, gA, bA, x);
+        StorePlanes(LowerRow<Contrast>(k, a, b, an, x), rB, gB, bB, x);
     }
     return x;
+}
+
+// The interior cells from x into the planes, the row end in plain code.
+void DemosaicIntoPlanes(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
+                        const uint16_t* an, uint32_t x)
+{
+    x = f.contrastOn ? DemosaicBlocks<true>(f, bp, a, b, an, x) : DemosaicBlocks<false>(f, bp, a, b, an, x);
+    if (x + 2 < f.width)
+        bayer::DemosaicCells(f, bp, a, b, an, x, f.width - 2);
 }
 
 void DemosaicVector(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
                     const uint16_t* an)
 {
-    const uint32_t x = f.contrastOn ? DemosaicBlocks<true>(f, bp, a, b, an) : DemosaicBlocks<false>(f, bp, a, b, an);
-    if (x + 2 < f.width)
-        bayer::DemosaicCells(f, bp, a, b, an, x, f.width - 2);
+    DemosaicIntoPlanes(f, bp, a, b, an, 2);
 }
 
 // ------------------------------------------------------------ packing
@@ -377,53 +410,56 @@ inline __m128i Luma(__m128i r, __m128i g, __m128i b)
     return _mm_packus_epi16(lo, hi);
 }
 
+// Sixteen pixels of three channels (or one grey channel three times) into
+// the output at dst, the leftmost output pixel of the sixteen.
+template <int Bpp, bool Mirror, bool Grey>
+inline void Pack16(__m128i c0, __m128i c1, __m128i c2, uint8_t* dst)
+{
+    const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    if constexpr (Bpp == 1) {
+        Store8(dst, Mirror ? _mm_shuffle_epi8(c0, reverse) : c0);
+    } else if constexpr (Bpp == 3) {
+        // The masks read the pixels in mirrored order themselves.
+        const Mask* m = kRgb3Masks<Mirror>;
+        for (int part = 0; part < 3; ++part) {
+            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(c0, MaskOf(m[part * 3])),
+                                                        _mm_shuffle_epi8(c1, MaskOf(m[part * 3 + 1]))),
+                                           _mm_shuffle_epi8(c2, MaskOf(m[part * 3 + 2])));
+            Store8(dst + 16 * part, v);
+        }
+    } else {
+        const __m128i opaque = _mm_set1_epi8(static_cast<char>(bayer::kOpaque));
+        if constexpr (Mirror) {
+            c0 = _mm_shuffle_epi8(c0, reverse);
+            if constexpr (Grey) {
+                c1 = c2 = c0;
+            } else {
+                c1 = _mm_shuffle_epi8(c1, reverse);
+                c2 = _mm_shuffle_epi8(c2, reverse);
+            }
+        }
+        const __m128i lo01 = _mm_unpacklo_epi8(c0, c1), hi01 = _mm_unpackhi_epi8(c0, c1);
+        const __m128i lo2a = _mm_unpacklo_epi8(c2, opaque), hi2a = _mm_unpackhi_epi8(c2, opaque);
+        Store8(dst, _mm_unpacklo_epi16(lo01, lo2a));
+        Store8(dst + 16, _mm_unpackhi_epi16(lo01, lo2a));
+        Store8(dst + 32, _mm_unpacklo_epi16(hi01, hi2a));
+        Store8(dst + 48, _mm_unpackhi_epi16(hi01, hi2a));
+    }
+}
+
 // The planes of the pixels [0, n) of a row, n a multiple of 16; the settings
 // are template arguments so the loop holds no test but its own.
 template <int Bpp, BayerPackMode Mode, bool Mirror>
 void PackBlocks(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2, uint8_t* outRow, uint32_t width, uint32_t n)
 {
-    const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    const __m128i opaque = _mm_set1_epi8(static_cast<char>(bayer::kOpaque));
     for (uint32_t x = 0; x < n; x += kPackBlock) {
-        __m128i c0, c1, c2;
+        uint8_t* dst = outRow + static_cast<size_t>(Mirror ? width - kPackBlock - x : x) * Bpp;
         if constexpr (Mode == BayerPackMode::Colour) {
-            c0 = Load8(p0 + x);
-            c1 = Load8(p1 + x);
-            c2 = Load8(p2 + x);
-        } else if constexpr (Mode == BayerPackMode::Own) {
-            c0 = c1 = c2 = Load8(p0 + x);
+            Pack16<Bpp, Mirror, false>(Load8(p0 + x), Load8(p1 + x), Load8(p2 + x), dst);
         } else {
-            c0 = c1 = c2 = Luma(Load8(p0 + x), Load8(p1 + x), Load8(p2 + x));
-        }
-        const uint32_t ox = Mirror ? width - kPackBlock - x : x;
-        uint8_t* dst = outRow + static_cast<size_t>(ox) * Bpp;
-        if constexpr (Bpp == 1) {
-            Store8(dst, Mirror ? _mm_shuffle_epi8(c0, reverse) : c0);
-        } else if constexpr (Bpp == 3) {
-            // The masks read the pixels in mirrored order themselves.
-            const Mask* m = kRgb3Masks<Mirror>;
-            for (int part = 0; part < 3; ++part) {
-                const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(c0, MaskOf(m[part * 3])),
-                                                            _mm_shuffle_epi8(c1, MaskOf(m[part * 3 + 1]))),
-                                               _mm_shuffle_epi8(c2, MaskOf(m[part * 3 + 2])));
-                Store8(dst + 16 * part, v);
-            }
-        } else {
-            if constexpr (Mirror) {
-                c0 = _mm_shuffle_epi8(c0, reverse);
-                if constexpr (Mode == BayerPackMode::Colour) {
-                    c1 = _mm_shuffle_epi8(c1, reverse);
-                    c2 = _mm_shuffle_epi8(c2, reverse);
-                } else {
-                    c1 = c2 = c0;
-                }
-            }
-            const __m128i lo01 = _mm_unpacklo_epi8(c0, c1), hi01 = _mm_unpackhi_epi8(c0, c1);
-            const __m128i lo2a = _mm_unpacklo_epi8(c2, opaque), hi2a = _mm_unpackhi_epi8(c2, opaque);
-            Store8(dst, _mm_unpacklo_epi16(lo01, lo2a));
-            Store8(dst + 16, _mm_unpackhi_epi16(lo01, lo2a));
-            Store8(dst + 32, _mm_unpacklo_epi16(hi01, hi2a));
-            Store8(dst + 48, _mm_unpackhi_epi16(hi01, hi2a));
+            const __m128i y =
+                Mode == BayerPackMode::Own ? Load8(p0 + x) : Luma(Load8(p0 + x), Load8(p1 + x), Load8(p2 + x));
+            Pack16<Bpp, Mirror, true>(y, y, y, dst);
         }
     }
 }
@@ -477,8 +513,79 @@ void PackVector(const BayerColorFrame& f, int planeRow, uint8_t* outRow)
         bayer::PackPixels(f, planeRow, outRow, n, f.width);
 }
 
-constexpr BayerColorKernels kVectorKernels{HotPixelsVector, FrontEndVector, SharpenVector, DemosaicVector,
-                                           PackVector};
+// ------------------------------------------------------------ demosaic and packing
+
+// Sixteen pixels of one row, levels in 16 bits as two halves, into the output.
+template <int Bpp, bool Luma16, bool Mirror>
+inline void EmitRow16(const Rgb16& h0, const Rgb16& h1, bool swap, uint8_t* dst)
+{
+    const __m128i r = _mm_packus_epi16(h0.r, h1.r);
+    const __m128i g = _mm_packus_epi16(h0.g, h1.g);
+    const __m128i b = _mm_packus_epi16(h0.b, h1.b);
+    if constexpr (Luma16) {
+        const __m128i y = Luma(r, g, b);
+        Pack16<Bpp, Mirror, true>(y, y, y, dst);
+    } else {
+        Pack16<Bpp, Mirror, false>(swap ? b : r, g, swap ? r : b, dst);
+    }
+}
+
+// Blocks of sixteen pixels from column 2 straight into the output rows, the
+// rest of the interior into the planes; returns the first column left to pack.
+template <bool Contrast, int Bpp, bool Luma16, bool Mirror>
+uint32_t DemosaicPackBlocks(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
+                            const uint16_t* an, uint8_t* outA, uint8_t* outB)
+{
+    const ContrastConsts k(f);
+    const uint32_t width = f.width;
+    const bool swap = f.pixelOrder == kPixelOrderBgr;
+    uint32_t x = 2;
+    for (; x + 2 * kBlock + 2 <= width; x += kPackBlock) {
+        const size_t ox = static_cast<size_t>(Mirror ? width - kPackBlock - x : x) * Bpp;
+        EmitRow16<Bpp, Luma16, Mirror>(UpperRow<Contrast>(k, bp, a, b, x), UpperRow<Contrast>(k, bp, a, b, x + kBlock),
+                                       swap, outA + ox);
+        EmitRow16<Bpp, Luma16, Mirror>(LowerRow<Contrast>(k, a, b, an, x), LowerRow<Contrast>(k, a, b, an, x + kBlock),
+                                       swap, outB + ox);
+    }
+    DemosaicIntoPlanes(f, bp, a, b, an, x);
+    return x;
+}
+
+using DemosaicPackFn = uint32_t (*)(const BayerColorFrame&, const uint16_t*, const uint16_t*, const uint16_t*,
+                                    const uint16_t*, uint8_t*, uint8_t*);
+
+template <int Bpp, bool Luma16, bool Mirror>
+DemosaicPackFn DemosaicPackFor(bool contrast)
+{
+    return contrast ? DemosaicPackBlocks<true, Bpp, Luma16, Mirror> : DemosaicPackBlocks<false, Bpp, Luma16, Mirror>;
+}
+
+template <int Bpp, bool Luma16>
+DemosaicPackFn DemosaicPackFor(bool contrast, bool mirror)
+{
+    return mirror ? DemosaicPackFor<Bpp, Luma16, true>(contrast) : DemosaicPackFor<Bpp, Luma16, false>(contrast);
+}
+
+uint32_t DemosaicPackVector(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
+                            const uint16_t* an, uint8_t* outA, uint8_t* outB)
+{
+    const bool luma = f.pack != BayerPackMode::Colour;
+    DemosaicPackFn fn = nullptr;
+    if (f.bytesPerPixel == 1 && luma)
+        fn = DemosaicPackFor<1, true>(f.contrastOn, f.mirrorH);
+    else if (f.bytesPerPixel == 3)
+        fn = luma ? DemosaicPackFor<3, true>(f.contrastOn, f.mirrorH) : DemosaicPackFor<3, false>(f.contrastOn, f.mirrorH);
+    else if (f.bytesPerPixel == 4)
+        fn = luma ? DemosaicPackFor<4, true>(f.contrastOn, f.mirrorH) : DemosaicPackFor<4, false>(f.contrastOn, f.mirrorH);
+    if (fn != nullptr)
+        return fn(f, bp, a, b, an, outA, outB);
+    // No block packing for this output: everything through the planes.
+    DemosaicIntoPlanes(f, bp, a, b, an, 2);
+    return 2;
+}
+
+constexpr BayerColorKernels kVectorKernels{HotPixelsVector, FrontEndVector, SharpenVector,
+                                           DemosaicVector,  PackVector,     DemosaicPackVector};
 
 } // namespace
 } // namespace qmc
