@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace qmc {
 namespace {
@@ -257,7 +258,9 @@ namespace bayer {
 int ContrastRounded(const BayerColorFrame& f, int v, int centre)
 {
     const float t = static_cast<float>(v - centre) * f.fSingle + static_cast<float>(centre);
-    return Clamp8(static_cast<int>(std::nearbyint(t)));
+    // The SSE conversion rounds as the vector code does (nearest, ties to even)
+    // without the floating-point environment calls of nearbyint.
+    return Clamp8(_mm_cvtss_si32(_mm_set_ss(t)));
 }
 
 void HotPixelsPlain(const BayerColorFrame& f, uint32_t pair)
