@@ -289,17 +289,26 @@ struct Rgb16 {
 
 inline __m128i EvenLanes() { return _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1); }
 
+// (p[x - 1] + p[x + 1]) >> 1 for eight x.
+inline __m128i Across(const uint16_t* p, uint32_t x) { return Avg2(Load16(p + x - 1), Load16(p + x + 1)); }
+
+// The mean of the four diagonal neighbours from rows p and q, truncated.
+inline __m128i Diagonals(const uint16_t* p, const uint16_t* q, uint32_t x)
+{
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(Load16(p + x - 1), Load16(p + x + 1)),
+                                      _mm_add_epi16(Load16(q + x - 1), Load16(q + x + 1)));
+    return _mm_srli_epi16(sum, 2);
+}
+
 // Eight pixels of the upper row from x: Gr at even lanes, R at odd lanes.
 template <bool Contrast>
 inline Rgb16 UpperRow(const ContrastConsts& k, const uint16_t* bp, const uint16_t* a, const uint16_t* b, uint32_t x)
 {
     const __m128i even = EvenLanes();
     const __m128i vA = Load16(a + x);
-    const __m128i hA = Avg2(Load16(a + x - 1), Load16(a + x + 1));
+    const __m128i hA = Across(a, x);
     const __m128i vBpB = Avg2(Load16(bp + x), Load16(b + x));
-    const __m128i diagA = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Load16(bp + x - 1), Load16(bp + x + 1)),
-                                                       _mm_add_epi16(Load16(b + x - 1), Load16(b + x + 1))),
-                                         2);
+    const __m128i diagA = Diagonals(bp, b, x);
     return {Contrasted<Contrast>(k, 0, _mm_blendv_epi8(vA, hA, even)),
             Contrasted<Contrast>(k, 1, _mm_blendv_epi8(Avg2(vBpB, hA), Avg2(diagA, vA), even)),
             Contrasted<Contrast>(k, 2, _mm_blendv_epi8(diagA, vBpB, even))};
@@ -312,10 +321,8 @@ inline Rgb16 LowerRow(const ContrastConsts& k, const uint16_t* a, const uint16_t
     const __m128i even = EvenLanes();
     const __m128i vB = Load16(b + x);
     const __m128i vAAn = Avg2(Load16(a + x), Load16(an + x));
-    const __m128i hB = Avg2(Load16(b + x - 1), Load16(b + x + 1));
-    const __m128i diagB = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Load16(a + x - 1), Load16(a + x + 1)),
-                                                       _mm_add_epi16(Load16(an + x - 1), Load16(an + x + 1))),
-                                         2);
+    const __m128i hB = Across(b, x);
+    const __m128i diagB = Diagonals(a, an, x);
     return {Contrasted<Contrast>(k, 0, _mm_blendv_epi8(vAAn, diagB, even)),
             Contrasted<Contrast>(k, 1, _mm_blendv_epi8(Avg2(diagB, vB), Avg2(vAAn, hB), even)),
             Contrasted<Contrast>(k, 2, _mm_blendv_epi8(hB, vB, even))};
