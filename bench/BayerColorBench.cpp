@@ -101,10 +101,11 @@ int main(int argc, char** argv)
         head.byteSize = static_cast<uint32_t>(sites);
         for (const Format& format : kFormats) {
             const size_t bytes = sites * format.bytes;
-            const double copy = BestSeconds([] {}, [&] { std::memcpy(out.data(), copySrc.data(), bytes); });
-            const double copyMp = sites / copy / 1e6;
             for (bool sse : {false, true})
                 for (bool allOn : {false, true}) {
+                    // The copy runs right before each measurement, so both see the same machine load.
+                    const double copy = BestSeconds([] {}, [&] { std::memcpy(out.data(), copySrc.data(), bytes); });
+                    const double copyMp = sites / copy / 1e6;
                     CameraISP isp;
                     isp.ForceSseLevel(sse ? kSseLevelSse41 : 0);
                     isp.Init(Settings(format.type, allOn), 0, 0, CAMERA_MEDIA_TYPE_BAYGR8);

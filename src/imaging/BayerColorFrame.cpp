@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace qmc {
 namespace {
@@ -98,8 +99,32 @@ void BorderPair(const BayerColorFrame& f, uint32_t pair)
         BorderCell(f, a, b, c, SideCell(f, c));
 }
 
+// An interior pair whose cells from column 2 up to some column the kernel
+// writes straight into the output rows; the rest goes through the planes.
+void EmitInteriorDirect(const BayerColorFrame& f, const BayerColorKernels& kernels, uint32_t pair)
+{
+    const uint16_t* a = f.DemosaicRow(pair, 0);
+    const uint16_t* b = f.DemosaicRow(pair, 1);
+    uint8_t* outA = f.OutRow(2 * pair);
+    uint8_t* outB = f.OutRow(2 * pair + 1);
+    const uint32_t x = kernels.demosaicPack(f, f.DemosaicRow(pair - 1, 1), a, b, f.DemosaicRow(pair + 1, 0), outA, outB);
+    BorderCell(f, a, b, 0, true);
+    if (f.width > 2)
+        BorderCell(f, a, b, f.width - 2, true);
+    for (int row = 0; row < 2; ++row) {
+        uint8_t* out = row == 0 ? outA : outB;
+        bayer::PackPixels(f, row, out, 0, std::min<uint32_t>(2, f.width));
+        bayer::PackPixels(f, row, out, std::max<uint32_t>(x, 2), f.width);
+    }
+}
+
 void EmitPair(const BayerColorFrame& f, const BayerColorKernels& kernels, uint32_t pair)
 {
+    const bool interior = pair > 0 && pair + 1 < f.pairs;
+    if (!f.monoSensor && interior && kernels.demosaicPack != nullptr) {
+        EmitInteriorDirect(f, kernels, pair);
+        return;
+    }
     if (f.monoSensor) {
         MonoPair(f, pair);
     } else if (pair == 0 || pair + 1 == f.pairs) {
@@ -233,7 +258,9 @@ namespace bayer {
 int ContrastRounded(const BayerColorFrame& f, int v, int centre)
 {
     const float t = static_cast<float>(v - centre) * f.fSingle + static_cast<float>(centre);
-    return Clamp8(static_cast<int>(std::nearbyint(t)));
+    // The SSE conversion rounds as the vector code does (nearest, ties to even)
+    // without the floating-point environment calls of nearbyint.
+    return Clamp8(_mm_cvtss_si32(_mm_set_ss(t)));
 }
 
 void HotPixelsPlain(const BayerColorFrame& f, uint32_t pair)

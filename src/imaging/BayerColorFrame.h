@@ -109,6 +109,11 @@ struct BayerColorKernels {
                      const uint16_t* an);
     // A plane row (0 or 1) into an output row.
     void (*pack)(const BayerColorFrame& f, int planeRow, uint8_t* outRow);
+    // Optional: the interior cells (2 <= c < w - 2) of an interior row pair,
+    // from column 2 up to the column it returns straight into the two output
+    // rows, the rest into the planes; null: demosaic and pack instead.
+    uint32_t (*demosaicPack)(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
+                             const uint16_t* an, uint8_t* outRowA, uint8_t* outRowB);
 };
 
 // Runs a whole frame through the kernels. The status of Setup, else 0.

@@ -6,7 +6,7 @@ namespace {
 
 constexpr qmc::BayerColorKernels kPlainKernels{
     qmc::bayer::HotPixelsPlain, qmc::bayer::FrontEndPlain, qmc::bayer::SharpenPlain,
-    qmc::bayer::DemosaicPlain, qmc::bayer::PackPlain,
+    qmc::bayer::DemosaicPlain, qmc::bayer::PackPlain, nullptr,
 };
 
 } // namespace

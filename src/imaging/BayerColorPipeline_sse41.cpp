@@ -103,71 +103,107 @@ struct FrontEndConsts {
     }
 };
 
-inline __m128i Brighten(const BayerColorFrame& f, const FrontEndConsts& k, __m128i v)
+inline __m128i Brighten(bool eOn, const FrontEndConsts& k, __m128i v)
 {
     v = Clamp32(v);
-    if (!f.eOn)
+    if (!eOn)
         return v;
     return Clamp32(_mm_srli_epi32(_mm_mullo_epi32(v, k.e), 7));
 }
 
-void ToneLanes(const uint16_t* evenLut, const uint16_t* oddLut, __m128i& v)
+// Eight levels through the tables of their sites (even and odd lanes), written
+// straight to the ring: a vector reload of scalar stores would stall.
+inline void ToneStore(const uint16_t* evenLut, const uint16_t* oddLut, __m128i v, uint16_t* dst)
 {
-    alignas(16) uint16_t t[kBlock];
-    _mm_store_si128(reinterpret_cast<__m128i*>(t), v);
-    for (uint32_t i = 0; i < kBlock; i += 2) {
-        t[i] = std::min<uint16_t>(evenLut[t[i]], BayerColorFrame::kLevelMax);
-        t[i + 1] = std::min<uint16_t>(oddLut[t[i + 1]], BayerColorFrame::kLevelMax);
-    }
-    v = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+    const uint16_t max = BayerColorFrame::kLevelMax;
+    dst[0] = std::min(evenLut[_mm_extract_epi16(v, 0)], max);
+    dst[1] = std::min(oddLut[_mm_extract_epi16(v, 1)], max);
+    dst[2] = std::min(evenLut[_mm_extract_epi16(v, 2)], max);
+    dst[3] = std::min(oddLut[_mm_extract_epi16(v, 3)], max);
+    dst[4] = std::min(evenLut[_mm_extract_epi16(v, 4)], max);
+    dst[5] = std::min(oddLut[_mm_extract_epi16(v, 5)], max);
+    dst[6] = std::min(evenLut[_mm_extract_epi16(v, 6)], max);
+    dst[7] = std::min(oddLut[_mm_extract_epi16(v, 7)], max);
 }
 
-template <typename T>
+// The whole blocks of a row pair; the stages switched by the settings are
+// template arguments, the frame's fields locals (the ring stores could alias them).
+template <bool Balance, bool Correct, bool Tone, typename T>
 void FrontEndBlocks(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t* a, uint16_t* b, uint32_t& x)
 {
     const FrontEndConsts k(f);
     const __m128i lo16 = _mm_set1_epi32(0xFFFF);
+    const bool black = f.blackLevel != 0;
+    const bool eOn = f.eOn;
+    const uint16_t* const lutR = f.lut[kChannelR];
+    const uint16_t* const lutG = f.lut[kChannelG];
+    const uint16_t* const lutB = f.lut[kChannelB];
+    const uint32_t width = f.width;
+    uint32_t i = x;
     // Green balancing reads B[x + 8]: whole blocks with a column to their right.
-    for (; x + kBlock < f.width; x += kBlock) {
-        const __m128i la = Levels(ra + x);
-        const __m128i lb = Levels(rb + x);
+    for (; i + kBlock < width; i += kBlock) {
+        const __m128i la = Levels(ra + i);
+        const __m128i lb = Levels(rb + i);
         __m128i va = la, vb = lb;
-        if (!f.monoSensor)
-            sse::BalanceGreens(la, lb, Levels(rb + x + 1), va, vb);
-        if (f.blackLevel != 0) {
+        if constexpr (Balance)
+            sse::BalanceGreens(la, lb, Levels(rb + i + 1), va, vb);
+        if (black) {
             const __m128i max = Set16(BayerColorFrame::kLevelMax);
             va = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(va, k.black), _mm_setzero_si128()), max);
             vb = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(vb, k.black), _mm_setzero_si128()), max);
         }
-        if (!f.monoSensor && !f.correctionNeutral) {
+        if constexpr (Correct) {
             const __m128i ga = Gained(va, k.gainA);
             const __m128i gb = Gained(vb, k.gainB);
             const __m128i gr = _mm_and_si128(ga, lo16), r = _mm_srli_epi32(ga, 16);
             const __m128i bl = _mm_and_si128(gb, lo16), gbb = _mm_srli_epi32(gb, 16);
             const __m128i g = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(gr, gbb), _mm_set1_epi32(1)), 1);
-            const __m128i nr = Brighten(f, k, Row3(k.m, 0, r, g, bl));
-            const __m128i ngr = Brighten(f, k, Row3(k.m, 1, r, gr, bl));
-            const __m128i ngb = Brighten(f, k, Row3(k.m, 1, r, gbb, bl));
-            const __m128i nb = Brighten(f, k, Row3(k.m, 2, r, g, bl));
+            const __m128i nr = Brighten(eOn, k, Row3(k.m, 0, r, g, bl));
+            const __m128i ngr = Brighten(eOn, k, Row3(k.m, 1, r, gr, bl));
+            const __m128i ngb = Brighten(eOn, k, Row3(k.m, 1, r, gbb, bl));
+            const __m128i nb = Brighten(eOn, k, Row3(k.m, 2, r, g, bl));
             va = _mm_or_si128(ngr, _mm_slli_epi32(nr, 16));
             vb = _mm_or_si128(nb, _mm_slli_epi32(ngb, 16));
         }
-        if (f.toneOn) {
-            ToneLanes(f.lut[kChannelG], f.lut[kChannelR], va);
-            ToneLanes(f.lut[kChannelB], f.lut[kChannelG], vb);
+        if constexpr (Tone) {
+            ToneStore(lutG, lutR, va, a + i);
+            ToneStore(lutB, lutG, vb, b + i);
+        } else {
+            Store16(a + i, va);
+            Store16(b + i, vb);
         }
-        Store16(a + x, va);
-        Store16(b + x, vb);
     }
+    x = i;
+}
+
+template <bool Balance, bool Correct, typename T>
+void FrontEndBlocksFor(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t* a, uint16_t* b, uint32_t& x)
+{
+    if (f.toneOn)
+        FrontEndBlocks<Balance, Correct, true>(f, ra, rb, a, b, x);
+    else
+        FrontEndBlocks<Balance, Correct, false>(f, ra, rb, a, b, x);
+}
+
+template <typename T>
+void FrontEndBlocksFor(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t* a, uint16_t* b, uint32_t& x)
+{
+    // A monochrome sensor is neither balanced nor corrected.
+    if (f.monoSensor)
+        FrontEndBlocksFor<false, false>(f, ra, rb, a, b, x);
+    else if (f.correctionNeutral)
+        FrontEndBlocksFor<true, false>(f, ra, rb, a, b, x);
+    else
+        FrontEndBlocksFor<true, true>(f, ra, rb, a, b, x);
 }
 
 void FrontEndVector(const BayerColorFrame& f, uint32_t pair, uint16_t* a, uint16_t* b)
 {
     uint32_t x = 0;
     if (f.bits12)
-        FrontEndBlocks(f, f.RawRow16(2 * pair), f.RawRow16(2 * pair + 1), a, b, x);
+        FrontEndBlocksFor(f, f.RawRow16(2 * pair), f.RawRow16(2 * pair + 1), a, b, x);
     else
-        FrontEndBlocks(f, f.RawRow8(2 * pair), f.RawRow8(2 * pair + 1), a, b, x);
+        FrontEndBlocksFor(f, f.RawRow8(2 * pair), f.RawRow8(2 * pair + 1), a, b, x);
     if (x < f.width)
         bayer::FrontEndSites(f, pair, x, f.width, a, b);
 }
@@ -232,80 +268,137 @@ inline __m128i ContrastHalf(const ContrastConsts& k, int c, __m128i v32)
     return _mm_cvtps_epi32(t);
 }
 
-// Eight levels of a channel into a plane, with the contrast of the interior.
-inline void StorePlane(const BayerColorFrame& f, const ContrastConsts& k, int c, __m128i v, uint8_t* dst)
+// Eight levels of a channel with the contrast of the interior, still in 16
+// bits (packing to bytes clamps them).
+template <bool Contrast>
+inline __m128i Contrasted(const ContrastConsts& k, int c, __m128i v)
 {
-    if (f.contrastOn) {
+    if constexpr (Contrast) {
         const __m128i lo = ContrastHalf(k, c, _mm_cvtepu16_epi32(v));
         const __m128i hi = ContrastHalf(k, c, _mm_cvtepu16_epi32(_mm_srli_si128(v, 8)));
         v = _mm_packs_epi32(lo, hi);
     }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
+    return v;
 }
 
 inline __m128i Avg2(__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(a, b), 1); }
 
-void DemosaicVector(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
-                    const uint16_t* an)
+struct Rgb16 {
+    __m128i r, g, b;
+};
+
+inline __m128i EvenLanes() { return _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1); }
+
+// (p[x - 1] + p[x + 1]) >> 1 for eight x.
+inline __m128i Across(const uint16_t* p, uint32_t x) { return Avg2(Load16(p + x - 1), Load16(p + x + 1)); }
+
+// The mean of the four diagonal neighbours from rows p and q, truncated.
+inline __m128i Diagonals(const uint16_t* p, const uint16_t* q, uint32_t x)
+{
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(Load16(p + x - 1), Load16(p + x + 1)),
+                                      _mm_add_epi16(Load16(q + x - 1), Load16(q + x + 1)));
+    return _mm_srli_epi16(sum, 2);
+}
+
+// Eight pixels of the upper row from x: Gr at even lanes, R at odd lanes.
+template <bool Contrast>
+inline Rgb16 UpperRow(const ContrastConsts& k, const uint16_t* bp, const uint16_t* a, const uint16_t* b, uint32_t x)
+{
+    const __m128i even = EvenLanes();
+    const __m128i vA = Load16(a + x);
+    const __m128i hA = Across(a, x);
+    const __m128i vBpB = Avg2(Load16(bp + x), Load16(b + x));
+    const __m128i diagA = Diagonals(bp, b, x);
+    return {Contrasted<Contrast>(k, 0, _mm_blendv_epi8(vA, hA, even)),
+            Contrasted<Contrast>(k, 1, _mm_blendv_epi8(Avg2(vBpB, hA), Avg2(diagA, vA), even)),
+            Contrasted<Contrast>(k, 2, _mm_blendv_epi8(diagA, vBpB, even))};
+}
+
+// Eight pixels of the lower row from x: B at even lanes, Gb at odd lanes.
+template <bool Contrast>
+inline Rgb16 LowerRow(const ContrastConsts& k, const uint16_t* a, const uint16_t* b, const uint16_t* an, uint32_t x)
+{
+    const __m128i even = EvenLanes();
+    const __m128i vB = Load16(b + x);
+    const __m128i vAAn = Avg2(Load16(a + x), Load16(an + x));
+    const __m128i hB = Across(b, x);
+    const __m128i diagB = Diagonals(a, an, x);
+    return {Contrasted<Contrast>(k, 0, _mm_blendv_epi8(vAAn, diagB, even)),
+            Contrasted<Contrast>(k, 1, _mm_blendv_epi8(Avg2(diagB, vB), Avg2(vAAn, hB), even)),
+            Contrasted<Contrast>(k, 2, _mm_blendv_epi8(hB, vB, even))};
+}
+
+inline void StorePlanes(const Rgb16& v, uint8_t* r, uint8_t* g, uint8_t* b, uint32_t x)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(r + x), _mm_packus_epi16(v.r, v.r));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(g + x), _mm_packus_epi16(v.g, v.g));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(b + x), _mm_packus_epi16(v.b, v.b));
+}
+
+// Blocks of eight into the planes from x while x + 10 <= width; returns the
+// first column left over. The plane rows are locals: the byte stores could
+// alias the frame's fields otherwise.
+template <bool Contrast>
+uint32_t DemosaicBlocks(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
+                        const uint16_t* an, uint32_t x)
 {
     const ContrastConsts k(f);
-    const __m128i even = _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1);
-    uint32_t x = 2;
+    uint8_t* const rA = f.PlaneRow(0, 0);
+    uint8_t* const gA = f.PlaneRow(1, 0);
+    uint8_t* const bA = f.PlaneRow(2, 0);
+    uint8_t* const rB = f.PlaneRow(0, 1);
+    uint8_t* const gB = f.PlaneRow(1, 1);
+    uint8_t* const bB = f.PlaneRow(2, 1);
+    const uint32_t width = f.width;
     // Pixels x .. x + 7 read columns x - 1 .. x + 8 and stay left of the side cell.
-    for (; x + kBlock + 2 <= f.width; x += kBlock) {
-        const __m128i vA = Load16(a + x), vB = Load16(b + x);
-        const __m128i aL = Load16(a + x - 1), aR = Load16(a + x + 1);
-        const __m128i bL = Load16(b + x - 1), bR = Load16(b + x + 1);
-        const __m128i hA = Avg2(aL, aR);
-        const __m128i vBpB = Avg2(Load16(bp + x), vB);
-        const __m128i diagA = _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(Load16(bp + x - 1), Load16(bp + x + 1)), _mm_add_epi16(bL, bR)), 2);
-        // Upper row: Gr at even lanes, R at odd lanes.
-        const __m128i rA = _mm_blendv_epi8(vA, hA, even);
-        const __m128i gA = _mm_blendv_epi8(Avg2(vBpB, hA), Avg2(diagA, vA), even);
-        const __m128i bA = _mm_blendv_epi8(diagA, vBpB, even);
-
-        const __m128i vAAn = Avg2(vA, Load16(an + x));
-        const __m128i hB = Avg2(bL, bR);
-        const __m128i diagB = _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(aL, aR), _mm_add_epi16(Load16(an + x - 1), Load16(an + x + 1))), 2);
-        // Lower row: B at even lanes, Gb at odd lanes.
-        const __m128i rB = _mm_blendv_epi8(vAAn, diagB, even);
-        const __m128i gB = _mm_blendv_epi8(Avg2(diagB, vB), Avg2(vAAn, hB), even);
-        const __m128i bB = _mm_blendv_epi8(hB, vB, even);
-
-        StorePlane(f, k, 0, rA, f.PlaneRow(0, 0) + x);
-        StorePlane(f, k, 1, gA, f.PlaneRow(1, 0) + x);
-        StorePlane(f, k, 2, bA, f.PlaneRow(2, 0) + x);
-        StorePlane(f, k, 0, rB, f.PlaneRow(0, 1) + x);
-        StorePlane(f, k, 1, gB, f.PlaneRow(1, 1) + x);
-        StorePlane(f, k, 2, bB, f.PlaneRow(2, 1) + x);
+    for (; x + kBlock + 2 <= width; x += kBlock) {
+        StorePlanes(UpperRow<Contrast>(k, bp, a, b, x), rA, gA, bA, x);
+        StorePlanes(LowerRow<Contrast>(k, a, b, an, x), rB, gB, bB, x);
     }
+    return x;
+}
+
+// The interior cells from x into the planes, the row end in plain code.
+void DemosaicIntoPlanes(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
+                        const uint16_t* an, uint32_t x)
+{
+    x = f.contrastOn ? DemosaicBlocks<true>(f, bp, a, b, an, x) : DemosaicBlocks<false>(f, bp, a, b, an, x);
     if (x + 2 < f.width)
         bayer::DemosaicCells(f, bp, a, b, an, x, f.width - 2);
 }
 
-// ------------------------------------------------------------ packing
+void DemosaicVector(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
+                    const uint16_t* an)
+{
+    DemosaicIntoPlanes(f, bp, a, b, an, 2);
+}
 
-using Mask = std::array<uint8_t, 16>;
+// ------------------------------------------------------------ packing
 
 // Shuffle of one plane into the bytes [16 part, 16 part + 16) of 16 pixels of
 // three bytes: the plane's byte where the channel matches, zero elsewhere.
-constexpr Mask Rgb3Mask(int part, int channel)
+// Mirrored masks take the pixels right to left.
+struct alignas(16) Mask {
+    uint8_t b[16];
+};
+
+constexpr Mask Rgb3Mask(int part, int channel, bool mirrored)
 {
     Mask m{};
     for (int i = 0; i < 16; ++i) {
         const int byte = part * 16 + i;
-        m[i] = byte % 3 == channel ? static_cast<uint8_t>(byte / 3) : 0x80;
+        const int pixel = mirrored ? 15 - byte / 3 : byte / 3;
+        m.b[i] = byte % 3 == channel ? static_cast<uint8_t>(pixel) : 0x80;
     }
     return m;
 }
 
-constexpr std::array<Mask, 9> kRgb3Masks{Rgb3Mask(0, 0), Rgb3Mask(0, 1), Rgb3Mask(0, 2),
-                                         Rgb3Mask(1, 0), Rgb3Mask(1, 1), Rgb3Mask(1, 2),
-                                         Rgb3Mask(2, 0), Rgb3Mask(2, 1), Rgb3Mask(2, 2)};
+template <bool Mirrored>
+constexpr Mask kRgb3Masks[9] = {Rgb3Mask(0, 0, Mirrored), Rgb3Mask(0, 1, Mirrored), Rgb3Mask(0, 2, Mirrored),
+                                Rgb3Mask(1, 0, Mirrored), Rgb3Mask(1, 1, Mirrored), Rgb3Mask(1, 2, Mirrored),
+                                Rgb3Mask(2, 0, Mirrored), Rgb3Mask(2, 1, Mirrored), Rgb3Mask(2, 2, Mirrored)};
 
-inline __m128i MaskOf(const Mask& m) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.data())); }
+inline __m128i MaskOf(const Mask& m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(m.b)); }
 
 inline __m128i Load8(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store8(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
@@ -324,10 +417,96 @@ inline __m128i Luma(__m128i r, __m128i g, __m128i b)
     return _mm_packus_epi16(lo, hi);
 }
 
+// Sixteen pixels of three channels (or one grey channel three times) into
+// the output at dst, the leftmost output pixel of the sixteen.
+template <int Bpp, bool Mirror, bool Grey>
+inline void Pack16(__m128i c0, __m128i c1, __m128i c2, uint8_t* dst)
+{
+    const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    if constexpr (Bpp == 1) {
+        Store8(dst, Mirror ? _mm_shuffle_epi8(c0, reverse) : c0);
+    } else if constexpr (Bpp == 3) {
+        // The masks read the pixels in mirrored order themselves.
+        const Mask* m = kRgb3Masks<Mirror>;
+        for (int part = 0; part < 3; ++part) {
+            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(c0, MaskOf(m[part * 3])),
+                                                        _mm_shuffle_epi8(c1, MaskOf(m[part * 3 + 1]))),
+                                           _mm_shuffle_epi8(c2, MaskOf(m[part * 3 + 2])));
+            Store8(dst + 16 * part, v);
+        }
+    } else {
+        const __m128i opaque = _mm_set1_epi8(static_cast<char>(bayer::kOpaque));
+        if constexpr (Mirror) {
+            c0 = _mm_shuffle_epi8(c0, reverse);
+            if constexpr (Grey) {
+                c1 = c2 = c0;
+            } else {
+                c1 = _mm_shuffle_epi8(c1, reverse);
+                c2 = _mm_shuffle_epi8(c2, reverse);
+            }
+        }
+        const __m128i lo01 = _mm_unpacklo_epi8(c0, c1), hi01 = _mm_unpackhi_epi8(c0, c1);
+        const __m128i lo2a = _mm_unpacklo_epi8(c2, opaque), hi2a = _mm_unpackhi_epi8(c2, opaque);
+        Store8(dst, _mm_unpacklo_epi16(lo01, lo2a));
+        Store8(dst + 16, _mm_unpackhi_epi16(lo01, lo2a));
+        Store8(dst + 32, _mm_unpacklo_epi16(hi01, hi2a));
+        Store8(dst + 48, _mm_unpackhi_epi16(hi01, hi2a));
+    }
+}
+
+// The planes of the pixels [0, n) of a row, n a multiple of 16; the settings
+// are template arguments so the loop holds no test but its own.
+template <int Bpp, BayerPackMode Mode, bool Mirror>
+void PackBlocks(const uint8_t* p0, const uint8_t* p1, const uint8_t* p2, uint8_t* outRow, uint32_t width, uint32_t n)
+{
+    for (uint32_t x = 0; x < n; x += kPackBlock) {
+        uint8_t* dst = outRow + static_cast<size_t>(Mirror ? width - kPackBlock - x : x) * Bpp;
+        if constexpr (Mode == BayerPackMode::Colour) {
+            Pack16<Bpp, Mirror, false>(Load8(p0 + x), Load8(p1 + x), Load8(p2 + x), dst);
+        } else {
+            const __m128i y =
+                Mode == BayerPackMode::Own ? Load8(p0 + x) : Luma(Load8(p0 + x), Load8(p1 + x), Load8(p2 + x));
+            Pack16<Bpp, Mirror, true>(y, y, y, dst);
+        }
+    }
+}
+
+using PackBlocksFn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, uint32_t, uint32_t);
+
+template <int Bpp, BayerPackMode Mode>
+PackBlocksFn PackBlocksFor(bool mirror)
+{
+    return mirror ? PackBlocks<Bpp, Mode, true> : PackBlocks<Bpp, Mode, false>;
+}
+
+template <int Bpp>
+PackBlocksFn PackBlocksFor(BayerPackMode mode, bool mirror)
+{
+    switch (mode) {
+    case BayerPackMode::Colour:
+        return PackBlocksFor<Bpp, BayerPackMode::Colour>(mirror);
+    case BayerPackMode::Luma:
+        return PackBlocksFor<Bpp, BayerPackMode::Luma>(mirror);
+    case BayerPackMode::Own:
+        break;
+    }
+    return PackBlocksFor<Bpp, BayerPackMode::Own>(mirror);
+}
+
 void PackVector(const BayerColorFrame& f, int planeRow, uint8_t* outRow)
 {
-    const int bpp = f.bytesPerPixel;
-    if (bpp == 2) {
+    PackBlocksFn blocks = nullptr;
+    switch (f.bytesPerPixel) {
+    case 1:
+        blocks = PackBlocksFor<1>(f.pack, f.mirrorH);
+        break;
+    case 3:
+        blocks = PackBlocksFor<3>(f.pack, f.mirrorH);
+        break;
+    case 4:
+        blocks = PackBlocksFor<4>(f.pack, f.mirrorH);
+        break;
+    default:
         bayer::PackPixels(f, planeRow, outRow, 0, f.width);
         return;
     }
@@ -335,52 +514,85 @@ void PackVector(const BayerColorFrame& f, int planeRow, uint8_t* outRow)
     const uint8_t* pg = f.PlaneRow(1, planeRow);
     const uint8_t* pb = f.PlaneRow(2, planeRow);
     const bool swap = f.pack == BayerPackMode::Colour && f.pixelOrder == kPixelOrderBgr;
-    const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    const __m128i opaque = _mm_set1_epi8(static_cast<char>(bayer::kOpaque));
-    uint32_t x = 0;
-    for (; x + kPackBlock <= f.width; x += kPackBlock) {
-        __m128i c0, c1, c2;
-        if (f.pack == BayerPackMode::Colour) {
-            c0 = Load8((swap ? pb : pr) + x);
-            c1 = Load8(pg + x);
-            c2 = Load8((swap ? pr : pb) + x);
-        } else {
-            const __m128i y = f.pack == BayerPackMode::Own ? Load8(pr + x) : Luma(Load8(pr + x), Load8(pg + x), Load8(pb + x));
-            c0 = c1 = c2 = y;
-        }
-        uint32_t ox = x;
-        if (f.mirrorH) {
-            c0 = _mm_shuffle_epi8(c0, reverse);
-            c1 = _mm_shuffle_epi8(c1, reverse);
-            c2 = _mm_shuffle_epi8(c2, reverse);
-            ox = f.width - kPackBlock - x;
-        }
-        uint8_t* dst = outRow + static_cast<size_t>(ox) * bpp;
-        if (bpp == 1) {
-            Store8(dst, c0);
-        } else if (bpp == 3) {
-            for (int part = 0; part < 3; ++part) {
-                const __m128i v = _mm_or_si128(
-                    _mm_or_si128(_mm_shuffle_epi8(c0, MaskOf(kRgb3Masks[part * 3])),
-                                 _mm_shuffle_epi8(c1, MaskOf(kRgb3Masks[part * 3 + 1]))),
-                    _mm_shuffle_epi8(c2, MaskOf(kRgb3Masks[part * 3 + 2])));
-                Store8(dst + 16 * part, v);
-            }
-        } else {
-            const __m128i lo01 = _mm_unpacklo_epi8(c0, c1), hi01 = _mm_unpackhi_epi8(c0, c1);
-            const __m128i lo2a = _mm_unpacklo_epi8(c2, opaque), hi2a = _mm_unpackhi_epi8(c2, opaque);
-            Store8(dst, _mm_unpacklo_epi16(lo01, lo2a));
-            Store8(dst + 16, _mm_unpackhi_epi16(lo01, lo2a));
-            Store8(dst + 32, _mm_unpacklo_epi16(hi01, hi2a));
-            Store8(dst + 48, _mm_unpackhi_epi16(hi01, hi2a));
-        }
-    }
-    if (x < f.width)
-        bayer::PackPixels(f, planeRow, outRow, x, f.width);
+    const uint32_t n = f.width / kPackBlock * kPackBlock;
+    blocks(swap ? pb : pr, pg, swap ? pr : pb, outRow, f.width, n);
+    if (n < f.width)
+        bayer::PackPixels(f, planeRow, outRow, n, f.width);
 }
 
-constexpr BayerColorKernels kVectorKernels{HotPixelsVector, FrontEndVector, SharpenVector, DemosaicVector,
-                                           PackVector};
+// ------------------------------------------------------------ demosaic and packing
+
+// Sixteen pixels of one row, levels in 16 bits as two halves, into the output.
+template <int Bpp, bool Luma16, bool Mirror>
+inline void EmitRow16(const Rgb16& h0, const Rgb16& h1, bool swap, uint8_t* dst)
+{
+    const __m128i r = _mm_packus_epi16(h0.r, h1.r);
+    const __m128i g = _mm_packus_epi16(h0.g, h1.g);
+    const __m128i b = _mm_packus_epi16(h0.b, h1.b);
+    if constexpr (Luma16) {
+        const __m128i y = Luma(r, g, b);
+        Pack16<Bpp, Mirror, true>(y, y, y, dst);
+    } else {
+        Pack16<Bpp, Mirror, false>(swap ? b : r, g, swap ? r : b, dst);
+    }
+}
+
+// Blocks of sixteen pixels from column 2 straight into the output rows, the
+// rest of the interior into the planes; returns the first column left to pack.
+template <bool Contrast, int Bpp, bool Luma16, bool Mirror>
+uint32_t DemosaicPackBlocks(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
+                            const uint16_t* an, uint8_t* outA, uint8_t* outB)
+{
+    const ContrastConsts k(f);
+    const uint32_t width = f.width;
+    const bool swap = f.pixelOrder == kPixelOrderBgr;
+    uint32_t x = 2;
+    for (; x + 2 * kBlock + 2 <= width; x += kPackBlock) {
+        const size_t ox = static_cast<size_t>(Mirror ? width - kPackBlock - x : x) * Bpp;
+        EmitRow16<Bpp, Luma16, Mirror>(UpperRow<Contrast>(k, bp, a, b, x), UpperRow<Contrast>(k, bp, a, b, x + kBlock),
+                                       swap, outA + ox);
+        EmitRow16<Bpp, Luma16, Mirror>(LowerRow<Contrast>(k, a, b, an, x), LowerRow<Contrast>(k, a, b, an, x + kBlock),
+                                       swap, outB + ox);
+    }
+    DemosaicIntoPlanes(f, bp, a, b, an, x);
+    return x;
+}
+
+using DemosaicPackFn = uint32_t (*)(const BayerColorFrame&, const uint16_t*, const uint16_t*, const uint16_t*,
+                                    const uint16_t*, uint8_t*, uint8_t*);
+
+template <int Bpp, bool Luma16, bool Mirror>
+DemosaicPackFn DemosaicPackFor(bool contrast)
+{
+    return contrast ? DemosaicPackBlocks<true, Bpp, Luma16, Mirror> : DemosaicPackBlocks<false, Bpp, Luma16, Mirror>;
+}
+
+template <int Bpp, bool Luma16>
+DemosaicPackFn DemosaicPackFor(bool contrast, bool mirror)
+{
+    return mirror ? DemosaicPackFor<Bpp, Luma16, true>(contrast) : DemosaicPackFor<Bpp, Luma16, false>(contrast);
+}
+
+uint32_t DemosaicPackVector(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
+                            const uint16_t* an, uint8_t* outA, uint8_t* outB)
+{
+    const bool luma = f.pack != BayerPackMode::Colour;
+    DemosaicPackFn fn = nullptr;
+    if (f.bytesPerPixel == 1 && luma)
+        fn = DemosaicPackFor<1, true>(f.contrastOn, f.mirrorH);
+    else if (f.bytesPerPixel == 3)
+        fn = luma ? DemosaicPackFor<3, true>(f.contrastOn, f.mirrorH) : DemosaicPackFor<3, false>(f.contrastOn, f.mirrorH);
+    else if (f.bytesPerPixel == 4)
+        fn = luma ? DemosaicPackFor<4, true>(f.contrastOn, f.mirrorH) : DemosaicPackFor<4, false>(f.contrastOn, f.mirrorH);
+    if (fn != nullptr)
+        return fn(f, bp, a, b, an, outA, outB);
+    // No block packing for this output: everything through the planes.
+    DemosaicIntoPlanes(f, bp, a, b, an, 2);
+    return 2;
+}
+
+constexpr BayerColorKernels kVectorKernels{HotPixelsVector, FrontEndVector, SharpenVector,
+                                           DemosaicVector,  PackVector,     DemosaicPackVector};
 
 } // namespace
 } // namespace qmc

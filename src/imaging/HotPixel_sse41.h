@@ -13,7 +13,7 @@ namespace qmc::sse {
 
 constexpr int kHotRise = 30;
 
-// Eight 8-bit pixels (low half of each register) judged together.
+// Sixteen 8-bit pixels (or eight, in the low halves) judged together.
 static inline __m128i ReplaceHot8(__m128i v, __m128i up, __m128i down, __m128i left, __m128i right)
 {
     const __m128i lr = _mm_max_epu8(left, right), ud = _mm_max_epu8(up, down);
@@ -38,29 +38,62 @@ static inline __m128i Load8x8(const uint8_t* p)
 
 static inline __m128i Load16x8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-// The blocks [x0, x1) of one row, left to right, each judged on the values
-// before its own replacement but after those of the block to its left. The
-// left neighbours come from registers (loading them would read half of a
-// store still in flight), and are first taken as they were before the block
-// to the left ran: only when that block replaced one of them is the block
-// judged again, so the blocks do not wait on each other.
+// One block of eight 8-bit pixels at p (low half of v), judged on the values
+// before its own replacement but after those of the block to its left
+// (prevIn as it was, prevOut as replaced, in their low halves). The left
+// neighbours come from registers (loading them would read half of a store
+// still in flight), and are first taken as they were before the block to the
+// left ran: only when that block replaced one of them is the block judged
+// again, so the blocks do not wait on each other.
+template <int D>
+static inline __m128i HotBlock8(const uint8_t* p, ptrdiff_t stride, __m128i v, __m128i prevIn, __m128i prevOut)
+{
+    auto load = [](const uint8_t* q) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)); };
+    constexpr int kLeftMask = (0xFF << (8 - D)) & 0xFF; // bytes of the previous block that are left neighbours
+    const __m128i up = load(p - D * stride), down = load(p + D * stride), right = load(p + D);
+    __m128i out = ReplaceHot8(v, up, down, _mm_srli_si128(_mm_unpacklo_epi64(prevIn, v), 8 - D), right);
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(prevIn, prevOut)) & kLeftMask) != kLeftMask)
+        out = ReplaceHot8(v, up, down, _mm_srli_si128(_mm_unpacklo_epi64(prevOut, v), 8 - D), right);
+    return out;
+}
+
+// The blocks of eight [x0, x1) of one row, left to right, each as HotBlock8
+// judges it. Two blocks are judged together on the values before either is
+// replaced; only when the left one (or the block before) replaced a left
+// neighbour of the pair's blocks are they judged one after the other.
 template <int D>
 static inline void HotPixelsRowBlocks(uint8_t* row, ptrdiff_t stride, uint32_t x0, uint32_t x1)
 {
-    auto load = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
-    constexpr int kLeftMask = (0xFF << (8 - D)) & 0xFF; // bytes of the previous block that are left neighbours
-    __m128i prevIn = load(row + x0 - 8);
+    constexpr int kPairLeftMask = (0xFFFF << (16 - D)) & 0xFFFF; // left neighbours in the previous pair
+    constexpr int kInnerLeftMask = ((1 << D) - 1) << (8 - D);   // left neighbours of the right block
+    auto load8 = [](const uint8_t* q) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)); };
+    auto load16 = [](const uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    // The previous block's values sit in the upper halves.
+    __m128i prevIn = _mm_slli_si128(load8(row + x0 - 8), 8);
     __m128i prevOut = prevIn;
-    for (uint32_t x = x0; x + 8 <= x1; x += 8) {
+    uint32_t x = x0;
+    for (; x + 16 <= x1; x += 16) {
         uint8_t* p = row + x;
-        const __m128i v = load(p);
-        const __m128i up = load(p - D * stride), down = load(p + D * stride), right = load(p + D);
-        __m128i out = ReplaceHot8(v, up, down, _mm_srli_si128(_mm_unpacklo_epi64(prevIn, v), 8 - D), right);
-        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(prevIn, prevOut)) & kLeftMask) != kLeftMask)
-            out = ReplaceHot8(v, up, down, _mm_srli_si128(_mm_unpacklo_epi64(prevOut, v), 8 - D), right);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), out);
+        const __m128i v = load16(p);
+        __m128i out = ReplaceHot8(v, load16(p - D * stride), load16(p + D * stride),
+                                  _mm_alignr_epi8(v, prevIn, 16 - D), load16(p + D));
+        const int unchangedPrev = _mm_movemask_epi8(_mm_cmpeq_epi8(prevIn, prevOut)) & kPairLeftMask;
+        const int unchangedInner = _mm_movemask_epi8(_mm_cmpeq_epi8(out, v)) & kInnerLeftMask;
+        if (unchangedPrev != kPairLeftMask || unchangedInner != kInnerLeftMask) {
+            const __m128i out0 =
+                HotBlock8<D>(p, stride, v, _mm_srli_si128(prevIn, 8), _mm_srli_si128(prevOut, 8));
+            const __m128i v1 = _mm_srli_si128(v, 8);
+            const __m128i out1 = HotBlock8<D>(p + 8, stride, v1, v, out0);
+            out = _mm_unpacklo_epi64(out0, out1);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
         prevIn = v;
         prevOut = out;
+    }
+    if (x + 8 <= x1) {
+        uint8_t* p = row + x;
+        const __m128i out = HotBlock8<D>(p, stride, load8(p), _mm_srli_si128(prevIn, 8), _mm_srli_si128(prevOut, 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), out);
     }
 }
 
