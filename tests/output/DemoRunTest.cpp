@@ -80,7 +80,8 @@ TEST(Demo, SettlesAndLeavesFourImagesOfTheScene)
     ASSERT_TRUE(png.ok && jpeg.ok && bmp.ok) << output;
     const size_t pixels = size_t(png.width) * png.height;
     const size_t rawBytes = ReadFileBytes(folder / "last.raw").size();
-    EXPECT_TRUE(rawBytes == pixels * 3 || rawBytes == pixels * 4) << rawBytes;
+    // RAW holds the camera's raw Bayer frame: one byte a pixel, or two at 12 bits.
+    EXPECT_TRUE(rawBytes == pixels || rawBytes == pixels * 2) << rawBytes;
     EXPECT_EQ(png.channels, 3);
     EXPECT_EQ(jpeg.width, png.width);
     EXPECT_EQ(jpeg.height, png.height);
