@@ -549,6 +549,42 @@ CameraStatus QMC_API CameraSetWbWinVisible(CameraHandle handle, int visible);
 CameraStatus QMC_API CameraGetWbWinVisible(CameraHandle handle, int* visible);
 
 /* Image, lookup tables and resolution */
+/* Lookup tables have 4096 entries; channel 0 all (or R), 1 R, 2 G, 3 B. */
+CameraStatus QMC_API CameraSetLutMode(CameraHandle handle, int mode);
+CameraStatus QMC_API CameraGetLutMode(CameraHandle handle, int* mode);
+CameraStatus QMC_API CameraSetGamma(CameraHandle handle, int gamma);
+CameraStatus QMC_API CameraGetGamma(CameraHandle handle, int* gamma);
+CameraStatus QMC_API CameraSetContrastLut(CameraHandle handle, int contrast);
+CameraStatus QMC_API CameraGetContrastLut(CameraHandle handle, int* contrast);
+CameraStatus QMC_API CameraSelectLutPreset(CameraHandle handle, int preset);
+CameraStatus QMC_API CameraGetLutPresetSel(CameraHandle handle, int* preset);
+CameraStatus QMC_API CameraSetCustomLut(CameraHandle handle, int channel, const uint16_t* table);
+CameraStatus QMC_API CameraGetCustomLut(CameraHandle handle, int channel, uint16_t* out);
+CameraStatus QMC_API CameraGetCurrentLut(CameraHandle handle, int channel, uint16_t* out);
+CameraStatus QMC_API CameraSetSharpness(CameraHandle handle, int sharpness);
+CameraStatus QMC_API CameraGetSharpness(CameraHandle handle, int* sharpness);
+CameraStatus QMC_API CameraSetSaturation(CameraHandle handle, int saturation);
+CameraStatus QMC_API CameraGetSaturation(CameraHandle handle, int* saturation);
+CameraStatus QMC_API CameraSetContrast(CameraHandle handle, int contrast);
+CameraStatus QMC_API CameraGetContrast(CameraHandle handle, int* contrast);
+CameraStatus QMC_API CameraSetBayerAlgMode(CameraHandle handle, int mode);
+CameraStatus QMC_API CameraSetBayerAlgThreshold(CameraHandle handle, int threshold);
+CameraStatus QMC_API CameraGetBayerAlgMode(CameraHandle handle, int* mode);
+CameraStatus QMC_API CameraSetIspOutFormat(CameraHandle handle, uint32_t mediaType);
+CameraStatus QMC_API CameraGetIspOutFormat(CameraHandle handle, uint32_t* mediaType);
+CameraStatus QMC_API CameraSetMirror(CameraHandle handle, int direction, int on);
+CameraStatus QMC_API CameraGetMirror(CameraHandle handle, int direction, int* on);
+CameraStatus QMC_API CameraSetMonochrome(CameraHandle handle, int on);
+CameraStatus QMC_API CameraGetMonochrome(CameraHandle handle, int* on);
+CameraStatus QMC_API CameraSetBlackLevel(CameraHandle handle, int level);
+CameraStatus QMC_API CameraGetBlackLevel(CameraHandle handle, int* level);
+CameraStatus QMC_API CameraSetFrameSpeed(CameraHandle handle, int speed);
+CameraStatus QMC_API CameraGetFrameSpeed(CameraHandle handle, int* speed);
+CameraStatus QMC_API CameraSetResolution(CameraHandle handle, int index);
+CameraStatus QMC_API CameraGetResolution(CameraHandle handle, int* index);
+CameraStatus QMC_API CameraGetResolutionEx(CameraHandle handle, int index, CameraResolution* out);
+CameraStatus QMC_API CameraGetCurResolution(CameraHandle handle, CameraResolution* out);
+CameraStatus QMC_API CameraGetOutImageSize(CameraHandle handle, int* width, int* height);
 
 /* Trigger, strobe and IO */
 

@@ -151,6 +151,27 @@ public:
     int SetWbMode(bool automatic);
     int SetGain(int r, int g, int b);
     int SetOnceWB();
+
+    // Image settings: pipeline settings are posted for the next frame and
+    // stored; frame speed and resolution restart the stream.
+    int SetLutMode(int mode);
+    int SetGamma(int gamma);
+    int SetContrastLut(int contrast);
+    int SelectLutPreset(int preset);
+    int SetCustomLut(int channel, const uint16_t* table);
+    int GetCustomLut(int channel, uint16_t* out);
+    int GetCurrentLut(int channel, uint16_t* out);
+    int SetSharpness(int sharpness);
+    int SetSaturation(int saturation);
+    int SetContrast(int contrast);
+    int SetBayerAlgMode(int mode);
+    int SetBayerAlgThreshold(int threshold);
+    int SetIspOutFormat(uint32_t mediaType);
+    int SetMirror(int direction, bool on);
+    int SetMonochrome(bool on);
+    int CameraSetBlackLevel(int level);
+    int SetFrameSpeed(int speed);
+    int SetResolution(int index);
     // A window stored against the reference from, in raw pixels of to.
     RawWindow ConvertWindow(const int32_t (&window)[4], const CameraWindowReference& from,
                             const CameraResolution& to) const;

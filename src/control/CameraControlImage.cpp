@@ -1,0 +1,240 @@
+// Image settings of the camera: pipeline settings are posted to the image
+// pipeline for its next frame and stored in the record; the black level goes
+// to the sensor; frame speed and resolution need a new stream.
+#include "control/CameraControl.h"
+#include "control/DebugLog.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+
+namespace {
+
+constexpr uint32_t kMonoNoDepth = 0x01000000; // mono without a bit depth
+constexpr uint32_t kMono8 = 0x01080000;
+constexpr int kMirrorHorizontal = 0;
+constexpr int kMirrorVertical = 1;
+constexpr int kMaskBits = 32;
+constexpr uint32_t kCustomIndex = 255;
+
+// Compared as unsigned: a negative value lands on the maximum.
+uint32_t ClampUnsigned(int value, uint32_t lo, uint32_t hi)
+{
+    const auto v = static_cast<uint32_t>(value);
+    if (v > hi)
+        return hi;
+    if (v < lo)
+        return lo;
+    return v;
+}
+
+int ClampSigned(int value, uint32_t lo, uint32_t hi)
+{
+    const auto slo = static_cast<int32_t>(lo), shi = static_cast<int32_t>(hi);
+    if (value > shi)
+        return shi;
+    if (value < slo)
+        return slo;
+    return value;
+}
+
+// A shift past the mask's width would be undefined; such indexes are never allowed.
+bool MaskAllows(uint32_t mask, int index) { return index >= 0 && index < kMaskBits && (mask >> index & 1u) != 0; }
+
+} // namespace
+
+int CameraControl::SetLutMode(int mode)
+{
+    const int r = mIsp.SetLutMode(mode);
+    if (r == CAMERA_STATUS_SUCCESS)
+        m_Parameter.image.lutMode = static_cast<uint32_t>(mode);
+    return r;
+}
+
+int CameraControl::SetGamma(int gamma)
+{
+    const int value = ClampSigned(gamma, m_Capability.gammaMin, m_Capability.gammaMax);
+    const int r = mIsp.SetGamma(value);
+    if (r == CAMERA_STATUS_SUCCESS)
+        m_Parameter.image.gamma = static_cast<uint32_t>(value);
+    return r;
+}
+
+int CameraControl::SetContrastLut(int contrast)
+{
+    const int value = ClampSigned(contrast, m_Capability.lutContrastMin, m_Capability.lutContrastMax);
+    const int r = mIsp.SetContrastLut(value);
+    if (r == CAMERA_STATUS_SUCCESS)
+        m_Parameter.image.lutContrast = static_cast<uint32_t>(value);
+    return r;
+}
+
+int CameraControl::SelectLutPreset(int preset)
+{
+    const int r = mIsp.SelectLutPreset(preset);
+    if (r == CAMERA_STATUS_SUCCESS)
+        m_Parameter.image.lutPreset = static_cast<uint32_t>(preset);
+    return r;
+}
+
+int CameraControl::SetCustomLut(int channel, const uint16_t* table)
+{
+    if (!table)
+        return CAMERA_STATUS_FAILED;
+    return mIsp.SetCustomLut(channel, table);
+}
+
+int CameraControl::GetCustomLut(int channel, uint16_t* out)
+{
+    if (!out)
+        return CAMERA_STATUS_FAILED;
+    if (channel < kLutChannelAll || channel > kLutChannelLast)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    mIsp.AllocateLutSlots();
+    // Channels 0 and 1 both read the red table.
+    const IspLut* table = mIsp.CustomLut(std::max(channel - 1, 0));
+    if (!table)
+        return CAMERA_STATUS_FAILED;
+    std::copy(table->begin(), table->end(), out);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::GetCurrentLut(int channel, uint16_t* out)
+{
+    if (!out)
+        return CAMERA_STATUS_FAILED;
+    return mIsp.GetCurrentLut(channel, out);
+}
+
+int CameraControl::SetSharpness(int sharpness)
+{
+    if (!m_bDevValid)
+        return CAMERA_STATUS_FAILED;
+    const uint32_t value = ClampUnsigned(sharpness, m_Capability.sharpnessMin, m_Capability.sharpnessMax);
+    mIsp.SetSharpness(static_cast<int>(value));
+    m_Parameter.image.sharpness = value;
+    DebugLog(L"CameraSetSharpness  %d\n", static_cast<int>(value));
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::SetSaturation(int saturation)
+{
+    if (!m_bDevValid)
+        return CAMERA_STATUS_FAILED;
+    const uint32_t value = ClampUnsigned(saturation, m_Capability.saturationMin, m_Capability.saturationMax);
+    mIsp.SetSaturation(static_cast<int>(value));
+    m_Parameter.image.saturation = value;
+    DebugLog(L"CameraSetSaturation  %d\n", static_cast<int>(value));
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::SetContrast(int contrast)
+{
+    if (!m_bDevValid)
+        return CAMERA_STATUS_FAILED;
+    const uint32_t value = ClampUnsigned(contrast, m_Capability.contrastMin, m_Capability.contrastMax);
+    mIsp.SetContrast(static_cast<int>(value));
+    m_Parameter.image.contrast = value;
+    DebugLog(L"CameraSetContrast  %d\n", static_cast<int>(value));
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::SetBayerAlgMode(int mode)
+{
+    mIsp.SetBayerAlgMode(mode);
+    m_Parameter.bayerMode = static_cast<uint32_t>(mode);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::SetBayerAlgThreshold(int threshold)
+{
+    mIsp.SetBayerAlgThreshold(threshold);
+    m_Parameter.bayerThreshold = static_cast<uint32_t>(threshold);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::SetIspOutFormat(uint32_t mediaType)
+{
+    const int r = ExposureReady();
+    if (r != CAMERA_STATUS_SUCCESS)
+        return r;
+    if (mediaType == kMonoNoDepth)
+        mediaType = kMono8;
+    mIsp.SetIspOutFormat(mediaType);
+    m_Parameter.image.outputMediaType = mediaType;
+    DebugLog(L"CameraSetIspOutFormat  MediaTypeMode:0X%x\n", mediaType);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::SetMirror(int direction, bool on)
+{
+    const int r = ExposureReady();
+    if (r != CAMERA_STATUS_SUCCESS)
+        return r;
+    if (direction != kMirrorHorizontal && direction != kMirrorVertical)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    mIsp.SetMirror(direction, on ? 1u : 0u);
+    (direction == kMirrorHorizontal ? m_Parameter.image.mirrorH : m_Parameter.image.mirrorV) = on ? 1u : 0u;
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::SetMonochrome(bool on)
+{
+    const int r = ExposureReady();
+    if (r != CAMERA_STATUS_SUCCESS)
+        return r;
+    m_Parameter.image.monochrome = on ? 1u : 0u;
+    mIsp.SetMonochrome(on ? 1u : 0u);
+    DebugLog(L"CameraSetMonochrome  %d\n", int(on));
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::CameraSetBlackLevel(int level)
+{
+    // A level the sensor refused is neither stored nor reported as set.
+    const int r = SetBlackLevel(static_cast<uint32_t>(level));
+    if (r != CAMERA_STATUS_SUCCESS)
+        return r;
+    uint32_t readBack = 0;
+    if (GetBlackLevel(&readBack) == CAMERA_STATUS_SUCCESS)
+        m_Parameter.image.blackLevel = readBack;
+    DebugLog(L"CameraSetBlackLevel  %d\n", static_cast<int>(m_Parameter.image.blackLevel));
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::SetFrameSpeed(int speed)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ApiMutex);
+    const int r = ExposureReady();
+    if (r != CAMERA_STATUS_SUCCESS)
+        return r;
+    // Only a listed speed; one past the mask's width would alias a listed one.
+    if (!MaskAllows(m_PropertyConfig.frameSpeedMask, speed))
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    StopStream();
+    m_Parameter.image.frameSpeed = static_cast<uint32_t>(speed);
+    DebugLog(L"CameraSetFrameSpeed:%d\n", speed);
+    RestartStream(true);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::SetResolution(int index)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ApiMutex);
+    DebugLog(L"CameraSetResolution start!!!\n");
+    const int ready = ExposureReady();
+    if (ready != CAMERA_STATUS_SUCCESS)
+        return ready;
+    if (static_cast<uint32_t>(index) == kCustomIndex) {
+        if (m_Parameter.customResolution.width == 0)
+            return CAMERA_STATUS_INVALID_ARGUMENT;
+    } else if (!MaskAllows(m_PropertyConfig.resolutionMask, index)) {
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    }
+    StopStream();
+    m_Parameter.image.resolutionIndex = static_cast<uint32_t>(index);
+    DebugLog(L"CameraSetResolution mid!!!\n");
+    const int r = RestartStream(true);
+    DebugLog(L"CameraSetResolution ok ResolutionMode:%d!!!\n", index);
+    return r;
+}

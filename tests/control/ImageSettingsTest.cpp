@@ -1,0 +1,297 @@
+#include "ExposureSettingsFixture.h"
+#include "LogCapture.h"
+#include "QMCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kSatMin = 0, kSatMax = 200;
+constexpr uint32_t kGammaMin = 10, kGammaMax = 250;
+constexpr uint32_t kLutContrastMin = 0, kLutContrastMax = 200;
+constexpr uint32_t kContrastMin = 0, kContrastMax = 200;
+constexpr uint32_t kSharpMin = 0, kSharpMax = 100;
+constexpr uint32_t kMono8 = 0x01080000;
+
+// Hands out the limits the image settings are clamped into, and reads the
+// black level back as the sensor stores it.
+class ImageDevice : public ReadBackDevice {
+public:
+    int blackLevelRead = 0;
+    uint32_t blackLevel = 0;
+
+    int GetCapability(CameraCapability* cap, CameraDeviceInfo* out, DevicePropertyConfig* cfg, char* fw) override
+    {
+        const int r = ReadBackDevice::GetCapability(cap, out, cfg, fw);
+        cap->saturationMin = kSatMin, cap->saturationMax = kSatMax;
+        cap->gammaMin = kGammaMin, cap->gammaMax = kGammaMax;
+        cap->lutContrastMin = kLutContrastMin, cap->lutContrastMax = kLutContrastMax;
+        cap->contrastMin = kContrastMin, cap->contrastMax = kContrastMax;
+        cap->sharpnessMin = kSharpMin, cap->sharpnessMax = kSharpMax;
+        return r;
+    }
+    int GetBlackLevel(uint32_t* level) override
+    {
+        if (blackLevelRead == 0 && level)
+            *level = blackLevel;
+        return blackLevelRead;
+    }
+};
+
+class ImageSettings : public ExposureSettingsFixture {
+public:
+    ImageSettings()
+    {
+        imageDevice = std::make_shared<ImageDevice>();
+        imageDevice->config = device->config;
+        imageDevice->resolutions = device->resolutions;
+        imageDevice->mediaTypes = device->mediaTypes;
+        imageDevice->sensor = device->sensor;
+        imageDevice->config.frameSpeedMask = 0x3;
+        readBack = imageDevice;
+        device = imageDevice;
+    }
+    const CameraIspParam& Posted() { return Cam().Isp().Pending(); }
+    bool Logged(const std::string& line)
+    {
+        const auto lines = LogCapture::Snapshot();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::shared_ptr<ImageDevice> imageDevice;
+};
+
+struct PipelineCase {
+    const char* name;
+    std::function<int(CameraHandle, int)> set;
+    std::function<int(CameraHandle, int*)> get;
+    int given;
+    int stored;
+    std::function<int(const CameraIspParam&)> posted;
+    const char* log;  // null: not logged
+};
+
+std::vector<PipelineCase> PipelineCases()
+{
+    return {
+        {"Sharpness", CameraSetSharpness, CameraGetSharpness, 60, 60,
+         [](const CameraIspParam& p) { return p.sharpness; }, "CameraSetSharpness  60\n"},
+        {"SharpnessHigh", CameraSetSharpness, CameraGetSharpness, 500, int(kSharpMax),
+         [](const CameraIspParam& p) { return p.sharpness; }, "CameraSetSharpness  100\n"},
+        // Compared as unsigned: a negative value is above every maximum.
+        {"SaturationNegative", CameraSetSaturation, CameraGetSaturation, -1, int(kSatMax),
+         [](const CameraIspParam& p) { return p.saturation; }, "CameraSetSaturation  200\n"},
+        {"Contrast", CameraSetContrast, CameraGetContrast, 150, 150,
+         [](const CameraIspParam& p) { return p.contrast; }, "CameraSetContrast  150\n"},
+        {"Gamma", CameraSetGamma, CameraGetGamma, 120, 120, [](const CameraIspParam& p) { return p.gamma; }, nullptr},
+        // Gamma and LUT contrast are compared as signed values.
+        {"GammaNegative", CameraSetGamma, CameraGetGamma, -5, int(kGammaMin),
+         [](const CameraIspParam& p) { return p.gamma; }, nullptr},
+        {"LutContrastHigh", CameraSetContrastLut, CameraGetContrastLut, 900, int(kLutContrastMax),
+         [](const CameraIspParam& p) { return p.lutContrast; }, nullptr},
+        {"BayerMode", CameraSetBayerAlgMode, CameraGetBayerAlgMode, 2, 2,
+         [](const CameraIspParam& p) { return p.bayerAlgMode; }, nullptr},
+    };
+}
+
+TEST_F(ImageSettings, PipelineSettersClampPostStoreAndLog)
+{
+    for (const auto& c : PipelineCases()) {
+        OpenCamera();
+        LogCapture log;
+        EXPECT_EQ(c.set(Handle(), c.given), 0) << c.name;
+        int read = -1;
+        EXPECT_EQ(c.get(Handle(), &read), 0) << c.name;
+        EXPECT_EQ(read, c.stored) << c.name;
+        EXPECT_EQ(c.posted(Posted()), c.stored) << c.name;
+        if (c.log)
+            EXPECT_TRUE(Logged(c.log)) << c.name;
+        EXPECT_EQ(c.get(Handle(), nullptr), 0) << c.name;
+    }
+}
+
+TEST_F(ImageSettings, SettersRefuseAnUnfitCamera)
+{
+    CameraControl fresh(&provider);
+    EXPECT_EQ(fresh.SetIspOutFormat(kMono8), CAMERA_STATUS_NOT_INITIALIZED);
+    EXPECT_EQ(fresh.SetMirror(0, true), CAMERA_STATUS_NOT_INITIALIZED);
+    EXPECT_EQ(fresh.SetMonochrome(true), CAMERA_STATUS_NOT_INITIALIZED);
+    EXPECT_EQ(fresh.SetFrameSpeed(0), CAMERA_STATUS_NOT_INITIALIZED);
+    EXPECT_EQ(fresh.SetResolution(0), CAMERA_STATUS_NOT_INITIALIZED);
+    // The pipeline setters check only the device data.
+    EXPECT_EQ(fresh.SetSharpness(1), CAMERA_STATUS_FAILED);
+    EXPECT_EQ(fresh.SetSaturation(1), CAMERA_STATUS_FAILED);
+    EXPECT_EQ(fresh.SetContrast(1), CAMERA_STATUS_FAILED);
+}
+
+TEST_F(ImageSettings, LutSettingsAreStoredOnlyWhenThePipelineTakesThem)
+{
+    imageDevice->config.factorySettings.lutMode = 1; // presets in use from the start
+    OpenCamera();
+    const uint32_t gamma = Image().gamma;
+    EXPECT_EQ(CameraSetGamma(Handle(), 150), CAMERA_STATUS_INVALID_ARGUMENT);
+    EXPECT_EQ(CameraSetContrastLut(Handle(), 150), CAMERA_STATUS_INVALID_ARGUMENT);
+    EXPECT_EQ(Image().gamma, gamma);
+    ASSERT_EQ(CameraSelectLutPreset(Handle(), 2), 0);
+    int v = -1;
+    CameraGetLutPresetSel(Handle(), &v);
+    EXPECT_EQ(v, 2);
+    EXPECT_EQ(Posted().lutPreset, 2);
+    EXPECT_EQ(CameraSelectLutPreset(Handle(), 9), CAMERA_STATUS_INVALID_ARGUMENT);
+    CameraGetLutPresetSel(Handle(), &v);
+    EXPECT_EQ(v, 2);
+
+    ASSERT_EQ(CameraSetLutMode(Handle(), 2), 0);
+    CameraGetLutMode(Handle(), &v);
+    EXPECT_EQ(v, 2);
+    EXPECT_EQ(CameraSetLutMode(Handle(), 3), CAMERA_STATUS_INVALID_ARGUMENT);
+    CameraGetLutMode(Handle(), &v);
+    EXPECT_EQ(v, 2);
+}
+
+TEST_F(ImageSettings, CustomTablesGoToThePipelinesThreeTables)
+{
+    OpenCamera();
+    std::vector<uint16_t> table(4096, 9), out(4096, 0);
+    EXPECT_EQ(CameraSetCustomLut(Handle(), 0, nullptr), CAMERA_STATUS_FAILED);
+    EXPECT_EQ(CameraGetCustomLut(Handle(), 0, nullptr), CAMERA_STATUS_FAILED);
+    EXPECT_EQ(CameraGetCurrentLut(Handle(), 0, nullptr), CAMERA_STATUS_FAILED);
+    EXPECT_EQ(CameraGetCustomLut(Handle(), 4, out.data()), CAMERA_STATUS_INVALID_ARGUMENT);
+    EXPECT_EQ(CameraGetCustomLut(Handle(), -1, out.data()), CAMERA_STATUS_INVALID_ARGUMENT);
+
+    // Written straight into the blue table, as a parameter file would.
+    Cam().Isp().AllocateLutSlots();
+    std::fill(Cam().Isp().CustomLut(kChannelB)->begin(), Cam().Isp().CustomLut(kChannelB)->end(), 9);
+    ASSERT_EQ(CameraGetCustomLut(Handle(), 3, out.data()), 0);
+    EXPECT_EQ(out, table);
+    // Channels 0 and 1 both read red.
+    ASSERT_EQ(CameraGetCustomLut(Handle(), 0, out.data()), 0);
+    EXPECT_NE(out, table);
+    std::vector<uint16_t> red(4096);
+    ASSERT_EQ(CameraGetCustomLut(Handle(), 1, red.data()), 0);
+    EXPECT_EQ(out, red);
+    EXPECT_EQ(CameraGetCurrentLut(Handle(), 0, out.data()), 0);
+}
+
+TEST_F(ImageSettings, OutputFormatMirrorAndMonochrome)
+{
+    OpenCamera();
+    LogCapture log;
+    ASSERT_EQ(CameraSetIspOutFormat(Handle(), 0x01000000), 0);
+    uint32_t type = 0;
+    CameraGetIspOutFormat(Handle(), &type);
+    EXPECT_EQ(type, kMono8);
+    EXPECT_EQ(Posted().outMediaType, kMono8);
+    EXPECT_TRUE(Logged("CameraSetIspOutFormat  MediaTypeMode:0X1080000\n"));
+    EXPECT_EQ(imageDevice->Count("CloseStream"), 0u);
+
+    ASSERT_EQ(CameraSetMirror(Handle(), 1, 5), 0);
+    EXPECT_EQ(Posted().mirrorV, 1u);
+    EXPECT_EQ(Posted().mirrorH, 0u);
+    int on = 7;
+    ASSERT_EQ(CameraGetMirror(Handle(), 1, &on), 0);
+    EXPECT_EQ(on, 1);
+    ASSERT_EQ(CameraGetMirror(Handle(), 0, &on), 0);
+    EXPECT_EQ(on, 0);
+    on = 7;
+    EXPECT_EQ(CameraGetMirror(Handle(), 2, &on), CAMERA_STATUS_INVALID_ARGUMENT);
+    EXPECT_EQ(on, 7);
+    EXPECT_EQ(CameraSetMirror(Handle(), 2, 1), CAMERA_STATUS_INVALID_ARGUMENT);
+
+    ASSERT_EQ(CameraSetMonochrome(Handle(), 3), 0);
+    EXPECT_EQ(Posted().monochrome, 1u);
+    CameraGetMonochrome(Handle(), &on);
+    EXPECT_EQ(on, 1);
+    EXPECT_TRUE(Logged("CameraSetMonochrome  1\n"));
+}
+
+TEST_F(ImageSettings, BayerThresholdIsPostedAndStored)
+{
+    OpenCamera();
+    ASSERT_EQ(CameraSetBayerAlgThreshold(Handle(), 33), 0);
+    EXPECT_EQ(Posted().bayerAlgThreshold, 33);
+    EXPECT_EQ(Cam().Parameter().bayerThreshold, 33u);
+    EXPECT_EQ(Cam().Isp().ChangeCode(), kIspChangeBayerAlg);
+}
+
+TEST_F(ImageSettings, BlackLevelStoresWhatTheSensorReadsBack)
+{
+    OpenCamera();
+    LogCapture log;
+    imageDevice->blackLevel = 6;
+    ASSERT_EQ(CameraSetBlackLevel(Handle(), 5), 0);
+    EXPECT_EQ(imageDevice->Ops("SetBlackLevel").back().args.at(0), 5);
+    int level = 0;
+    CameraGetBlackLevel(Handle(), &level);
+    EXPECT_EQ(level, 6);
+    EXPECT_TRUE(Logged("CameraSetBlackLevel  6\n"));
+
+    // An unreadable level leaves the record as it was.
+    imageDevice->blackLevelRead = CAMERA_STATUS_FAILED;
+    ASSERT_EQ(CameraSetBlackLevel(Handle(), 9), 0);
+    EXPECT_EQ(Image().blackLevel, 6u);
+
+    // A level the sensor refused is reported and not stored.
+    imageDevice->blackLevelRead = 0;
+    imageDevice->blackLevel = 9;
+    imageDevice->Program("SetBlackLevel", CAMERA_STATUS_FAILED);
+    EXPECT_EQ(CameraSetBlackLevel(Handle(), 9), CAMERA_STATUS_FAILED);
+    EXPECT_EQ(Image().blackLevel, 6u);
+}
+
+TEST_F(ImageSettings, FrameSpeedRestartsOnlyForAListedSpeed)
+{
+    OpenCamera();
+    imageDevice->Forget();
+    // Beyond the mask's width or negative: never aliased onto a listed bit.
+    for (int speed : {2, 33, -31, -1}) {
+        EXPECT_EQ(CameraSetFrameSpeed(Handle(), speed), CAMERA_STATUS_INVALID_ARGUMENT) << speed;
+    }
+    EXPECT_EQ(imageDevice->Count("CloseStream"), 0u);
+    LogCapture log;
+    ASSERT_EQ(CameraSetFrameSpeed(Handle(), 1), 0);
+    int speed = 0;
+    CameraGetFrameSpeed(Handle(), &speed);
+    EXPECT_EQ(speed, 1);
+    EXPECT_EQ(imageDevice->Count("CloseStream"), 1u);
+    EXPECT_EQ(imageDevice->Count("OpenStream"), 1u);
+    EXPECT_TRUE(Logged("CameraSetFrameSpeed:1\n"));
+}
+
+TEST_F(ImageSettings, ResolutionIndexNeedsItsMaskBitOrACustomResolution)
+{
+    OpenCamera();
+    imageDevice->Forget();
+    for (int index : {2, 255, 40, -1})
+        EXPECT_EQ(CameraSetResolution(Handle(), index), CAMERA_STATUS_INVALID_ARGUMENT) << index;
+    EXPECT_EQ(imageDevice->Count("CloseStream"), 0u);
+
+    LogCapture log;
+    ASSERT_EQ(CameraSetResolution(Handle(), 1), 0);
+    int index = 0;
+    CameraGetResolution(Handle(), &index);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(imageDevice->Count("OpenStream"), 1u);
+    EXPECT_TRUE(Logged("CameraSetResolution ok ResolutionMode:1!!!\n"));
+
+    CameraResolution cur{};
+    ASSERT_EQ(CameraGetCurResolution(Handle(), &cur), 0);
+    EXPECT_EQ(cur.width, imageDevice->resolutions[1].width);
+    int w = 0, h = 0;
+    ASSERT_EQ(CameraGetOutImageSize(Handle(), &w, &h), 0);
+    EXPECT_EQ(w, int(cur.width));
+    EXPECT_EQ(h, int(cur.height));
+
+    CameraResolution byIndex{};
+    byIndex.width = 77;
+    EXPECT_NE(CameraGetResolutionEx(Handle(), 9, &byIndex), 0);
+    EXPECT_EQ(byIndex.width, 77u);
+    ASSERT_EQ(CameraGetResolutionEx(Handle(), 0, &byIndex), 0);
+    EXPECT_EQ(byIndex.width, imageDevice->resolutions[0].width);
+}
+
+} // namespace
