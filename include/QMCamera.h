@@ -582,6 +582,8 @@ CameraStatus QMC_API CameraSetFrameSpeed(CameraHandle handle, int speed);
 CameraStatus QMC_API CameraGetFrameSpeed(CameraHandle handle, int* speed);
 CameraStatus QMC_API CameraSetResolution(CameraHandle handle, int index);
 CameraStatus QMC_API CameraGetResolution(CameraHandle handle, int* index);
+/* res is normalised in place. */
+CameraStatus QMC_API CameraSetResolutionEx(CameraHandle handle, CameraResolution* res);
 CameraStatus QMC_API CameraGetResolutionEx(CameraHandle handle, int index, CameraResolution* out);
 CameraStatus QMC_API CameraGetCurResolution(CameraHandle handle, CameraResolution* out);
 CameraStatus QMC_API CameraGetOutImageSize(CameraHandle handle, int* width, int* height);

@@ -182,6 +182,11 @@ extern "C" CameraStatus QMC_API CameraGetResolution(CameraHandle handle, int* in
     return FieldRead(handle, index, [](CameraControl& c, int& out) { out = AsInt(Image(c).resolutionIndex); });
 }
 
+extern "C" CameraStatus QMC_API CameraSetResolutionEx(CameraHandle handle, CameraResolution* res)
+{
+    return CameraCall(handle, [&](CameraControl& c) { return c.SetResolutionEx(res); });
+}
+
 extern "C" CameraStatus QMC_API CameraGetResolutionEx(CameraHandle handle, int index, CameraResolution* out)
 {
     return CameraCall(handle, [&](CameraControl& c) {

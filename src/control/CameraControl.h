@@ -172,6 +172,8 @@ public:
     int CameraSetBlackLevel(int level);
     int SetFrameSpeed(int speed);
     int SetResolution(int index);
+    // Normalises res in place.
+    int SetResolutionEx(CameraResolution* res);
     // A window stored against the reference from, in raw pixels of to.
     RawWindow ConvertWindow(const int32_t (&window)[4], const CameraWindowReference& from,
                             const CameraResolution& to) const;
@@ -228,6 +230,9 @@ protected:
                     const wchar_t* logFormat, RawWindow* raw);
     // -5 before Init has finished, -1 without device data, else 0.
     int ExposureReady() const;
+    // The pipeline setters' common path: clamp, post, store, log.
+    template <class Post>
+    int PostClamped(int value, uint32_t lo, uint32_t hi, uint32_t& stored, const wchar_t* logFormat, Post post);
 
     std::unique_ptr<uint8_t[]> mpRGBFrame;
     uint32_t m_nRGBFrameBytes = 0;

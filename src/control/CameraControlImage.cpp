@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -41,7 +42,30 @@ int ClampSigned(int value, uint32_t lo, uint32_t hi)
 // A shift past the mask's width would be undefined; such indexes are never allowed.
 bool MaskAllows(uint32_t mask, int index) { return index >= 0 && index < kMaskBits && (mask >> index & 1u) != 0; }
 
+bool SameIgnoringOffset(CameraResolution a, CameraResolution b)
+{
+    a.offsetX = b.offsetX = 0;
+    a.offsetY = b.offsetY = 0;
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
+
+bool Within(uint32_t v, uint32_t lo, uint32_t hi) { return v >= lo && v <= hi; }
+
 } // namespace
+
+// Clamps value into its capability range, posts it, stores and logs it.
+template <class Post>
+int CameraControl::PostClamped(int value, uint32_t lo, uint32_t hi, uint32_t& stored, const wchar_t* logFormat,
+                               Post post)
+{
+    if (!m_bDevValid)
+        return CAMERA_STATUS_FAILED;
+    const uint32_t clamped = ClampUnsigned(value, lo, hi);
+    post(static_cast<int>(clamped));
+    stored = clamped;
+    DebugLog(logFormat, static_cast<int>(clamped));
+    return CAMERA_STATUS_SUCCESS;
+}
 
 int CameraControl::SetLutMode(int mode)
 {
@@ -108,35 +132,21 @@ int CameraControl::GetCurrentLut(int channel, uint16_t* out)
 
 int CameraControl::SetSharpness(int sharpness)
 {
-    if (!m_bDevValid)
-        return CAMERA_STATUS_FAILED;
-    const uint32_t value = ClampUnsigned(sharpness, m_Capability.sharpnessMin, m_Capability.sharpnessMax);
-    mIsp.SetSharpness(static_cast<int>(value));
-    m_Parameter.image.sharpness = value;
-    DebugLog(L"CameraSetSharpness  %d\n", static_cast<int>(value));
-    return CAMERA_STATUS_SUCCESS;
+    return PostClamped(sharpness, m_Capability.sharpnessMin, m_Capability.sharpnessMax, m_Parameter.image.sharpness,
+                       L"CameraSetSharpness  %d\n", [&](int v) { mIsp.SetSharpness(v); });
 }
 
 int CameraControl::SetSaturation(int saturation)
 {
-    if (!m_bDevValid)
-        return CAMERA_STATUS_FAILED;
-    const uint32_t value = ClampUnsigned(saturation, m_Capability.saturationMin, m_Capability.saturationMax);
-    mIsp.SetSaturation(static_cast<int>(value));
-    m_Parameter.image.saturation = value;
-    DebugLog(L"CameraSetSaturation  %d\n", static_cast<int>(value));
-    return CAMERA_STATUS_SUCCESS;
+    return PostClamped(saturation, m_Capability.saturationMin, m_Capability.saturationMax,
+                       m_Parameter.image.saturation, L"CameraSetSaturation  %d\n",
+                       [&](int v) { mIsp.SetSaturation(v); });
 }
 
 int CameraControl::SetContrast(int contrast)
 {
-    if (!m_bDevValid)
-        return CAMERA_STATUS_FAILED;
-    const uint32_t value = ClampUnsigned(contrast, m_Capability.contrastMin, m_Capability.contrastMax);
-    mIsp.SetContrast(static_cast<int>(value));
-    m_Parameter.image.contrast = value;
-    DebugLog(L"CameraSetContrast  %d\n", static_cast<int>(value));
-    return CAMERA_STATUS_SUCCESS;
+    return PostClamped(contrast, m_Capability.contrastMin, m_Capability.contrastMax, m_Parameter.image.contrast,
+                       L"CameraSetContrast  %d\n", [&](int v) { mIsp.SetContrast(v); });
 }
 
 int CameraControl::SetBayerAlgMode(int mode)
@@ -237,4 +247,74 @@ int CameraControl::SetResolution(int index)
     const int r = RestartStream(true);
     DebugLog(L"CameraSetResolution ok ResolutionMode:%d!!!\n", index);
     return r;
+}
+
+int CameraControl::SetResolutionEx(CameraResolution* res)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ApiMutex);
+    DebugLog(L"CameraSetResolution start!!!\n");
+    const int ready = ExposureReady();
+    if (ready != CAMERA_STATUS_SUCCESS)
+        return ready;
+    if (!res)
+        return CAMERA_STATUS_FAILED;
+    const SensorCapability& sensor = m_Capability.sensorCap.sensor;
+    const uint32_t mode = res->skipBinMode;
+    if (mode > 0 && !MaskAllows(sensor.skipBinMask, static_cast<int>(std::min<uint32_t>(mode - 1, kMaskBits))))
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    if (res->resizeWidth == 0 || res->resizeHeight == 0)
+        res->resizeWidth = res->resizeHeight = 0;
+
+    // The offset is given in the output as it is shown, mirrored or not.
+    int64_t x = res->offsetX, y = res->offsetY;
+    if (m_Parameter.image.mirrorH)
+        x = int64_t(sensor.widthMax) - res->cropWidth - x;
+    if (m_Parameter.image.mirrorV)
+        y = int64_t(sensor.heightMax) - res->cropHeight - y;
+    if (x < 0 || y < 0)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    res->offsetX = static_cast<uint32_t>(x);
+    res->offsetY = static_cast<uint32_t>(y);
+
+    res->cropWidth &= ~1u;
+    res->cropHeight &= ~1u;
+    res->width &= ~3u;
+    res->height &= ~1u;
+    const uint64_t scale = uint64_t(mode) + 1;
+    // The whole crop window, not only the output, must lie on the sensor.
+    if (res->cropWidth != res->width * scale || res->cropHeight != res->height * scale ||
+        !Within(res->width, sensor.widthMin, sensor.widthMax) ||
+        !Within(res->cropWidth, sensor.widthMin, sensor.widthMax) ||
+        !Within(res->height, sensor.heightMin, sensor.heightMax) ||
+        !Within(res->cropHeight, sensor.heightMin, sensor.heightMax) ||
+        uint64_t(res->offsetX) + res->cropWidth > sensor.widthMax ||
+        uint64_t(res->offsetY) + res->cropHeight > sensor.heightMax)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    res->resizeHeight &= ~1u;
+    res->resizeWidth &= ~3u;
+
+    if (res->index != kCustomIndex) {
+        CameraResolution preset{};
+        if (GetResolutionByIndex(static_cast<int>(res->index), &preset, &m_Capability) != CAMERA_STATUS_SUCCESS ||
+            preset.width != res->width || preset.height != res->height)
+            res->index = kCustomIndex;
+    }
+    m_Parameter.image.resolutionIndex = res->index;
+    if (res->index == kCustomIndex) {
+        const CameraResolution& old = m_Parameter.customResolution;
+        const bool onlyOffset = SameIgnoringOffset(old, *res) &&
+                                (old.offsetX != res->offsetX || old.offsetY != res->offsetY);
+        m_Parameter.customResolution = *res;
+        if (onlyOffset) {
+            DebugLog(L"=============================== just startx and starty is different\r\n");
+            SetWindowStart(res->offsetX, res->offsetY);
+            return CAMERA_STATUS_SUCCESS;
+        }
+    }
+    StopStream();
+    DebugLog(L"CameraSetResolution mid!!!\n");
+    RestartStream(true);
+    DebugLog(L"CameraSetResolution ok,ResolutionMode:%d,width:%d,height:%d\n", static_cast<int>(res->index),
+             static_cast<int>(m_Parameter.customResolution.width), static_cast<int>(m_Parameter.customResolution.height));
+    return CAMERA_STATUS_SUCCESS;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +35,12 @@ public:
         cap->contrastMin = kContrastMin, cap->contrastMax = kContrastMax;
         cap->sharpnessMin = kSharpMin, cap->sharpnessMax = kSharpMax;
         return r;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> windowStarts;
+    int SetWindowStart(uint32_t x, uint32_t y) override
+    {
+        windowStarts.emplace_back(x, y);
+        return 0;
     }
     int GetBlackLevel(uint32_t* level) override
     {
@@ -108,8 +115,9 @@ TEST_F(ImageSettings, PipelineSettersClampPostStoreAndLog)
         EXPECT_EQ(c.get(Handle(), &read), 0) << c.name;
         EXPECT_EQ(read, c.stored) << c.name;
         EXPECT_EQ(c.posted(Posted()), c.stored) << c.name;
-        if (c.log)
+        if (c.log) {
             EXPECT_TRUE(Logged(c.log)) << c.name;
+        }
         EXPECT_EQ(c.get(Handle(), nullptr), 0) << c.name;
     }
 }
@@ -292,6 +300,83 @@ TEST_F(ImageSettings, ResolutionIndexNeedsItsMaskBitOrACustomResolution)
     EXPECT_EQ(byIndex.width, 77u);
     ASSERT_EQ(CameraGetResolutionEx(Handle(), 0, &byIndex), 0);
     EXPECT_EQ(byIndex.width, imageDevice->resolutions[0].width);
+}
+
+CameraResolution Custom(uint32_t width, uint32_t height, uint32_t cropWidth, uint32_t cropHeight)
+{
+    CameraResolution r{};
+    r.index = 255;
+    r.width = width, r.height = height;
+    r.cropWidth = cropWidth, r.cropHeight = cropHeight;
+    return r;
+}
+
+TEST_F(ImageSettings, ResolutionExRoundsThenRequiresCropEqualToOutput)
+{
+    OpenCamera();
+    CameraResolution ok = Custom(642, 481, 640, 480);
+    ASSERT_EQ(CameraSetResolutionEx(Handle(), &ok), 0);
+    EXPECT_EQ(ok.width, 640u);
+    EXPECT_EQ(ok.height, 480u);
+    EXPECT_EQ(Cam().Parameter().customResolution.width, 640u);
+    int index = 0;
+    CameraGetResolution(Handle(), &index);
+    EXPECT_EQ(index, 255);
+
+    CameraResolution bad = Custom(642, 481, 642, 481);
+    EXPECT_EQ(CameraSetResolutionEx(Handle(), &bad), CAMERA_STATUS_INVALID_ARGUMENT);
+    EXPECT_EQ(bad.cropWidth, 642u);
+    EXPECT_EQ(bad.cropHeight, 480u);
+
+    // A crop window reaching past the sensor, and a binning mode the sensor lacks.
+    CameraResolution past = Custom(640, 480, 640, 480);
+    past.offsetX = 1280 - 638;
+    EXPECT_EQ(CameraSetResolutionEx(Handle(), &past), CAMERA_STATUS_INVALID_ARGUMENT);
+    CameraResolution binned = Custom(640, 480, 1280, 960);
+    binned.skipBinMode = 1;
+    EXPECT_EQ(CameraSetResolutionEx(Handle(), &binned), CAMERA_STATUS_INVALID_ARGUMENT);
+    EXPECT_EQ(CameraSetResolutionEx(Handle(), nullptr), CAMERA_STATUS_FAILED);
+}
+
+TEST_F(ImageSettings, ResolutionExMovingOnlyTheOffsetKeepsTheStream)
+{
+    OpenCamera();
+    CameraResolution res = Custom(640, 480, 640, 480);
+    ASSERT_EQ(CameraSetResolutionEx(Handle(), &res), 0);
+    imageDevice->Forget();
+    LogCapture log;
+    res.offsetX = 100;
+    res.offsetY = 50;
+    ASSERT_EQ(CameraSetResolutionEx(Handle(), &res), 0);
+    EXPECT_EQ(imageDevice->Count("CloseStream"), 0u);
+    ASSERT_EQ(imageDevice->windowStarts.size(), 1u);
+    EXPECT_EQ(imageDevice->windowStarts[0], std::make_pair(100u, 50u));
+    EXPECT_TRUE(Logged("=============================== just startx and starty is different\r\n"));
+
+    // With the horizontal mirror the offset counts from the other side.
+    ASSERT_EQ(CameraSetMirror(Handle(), 0, 1), 0);
+    res.offsetX = 100;
+    ASSERT_EQ(CameraSetResolutionEx(Handle(), &res), 0);
+    EXPECT_EQ(res.offsetX, 1280u - 640u - 100u);
+}
+
+TEST_F(ImageSettings, ResolutionExKeepsAPresetIndexOnlyForItsOwnSize)
+{
+    OpenCamera();
+    const CameraResolution& preset = imageDevice->resolutions[0];
+    CameraResolution same = Custom(preset.width, preset.height, preset.width, preset.height);
+    same.index = 0;
+    ASSERT_EQ(CameraSetResolutionEx(Handle(), &same), 0);
+    EXPECT_EQ(same.index, 0u);
+    EXPECT_EQ(Image().resolutionIndex, 0u);
+
+    CameraResolution other = Custom(640, 480, 640, 480);
+    other.index = 0;
+    imageDevice->Forget();
+    ASSERT_EQ(CameraSetResolutionEx(Handle(), &other), 0);
+    EXPECT_EQ(other.index, 255u);
+    EXPECT_EQ(Image().resolutionIndex, 255u);
+    EXPECT_EQ(imageDevice->Count("OpenStream"), 1u);
 }
 
 } // namespace
