@@ -235,6 +235,8 @@ protected:
     // Input and output indexes beyond the lines in use (at most 2 and 4).
     bool BadInput(int input) const;
     bool BadOutput(int output) const;
+    // Jitter time and signal type of each trigger input, for hardware mode.
+    void SendTriggerInputs();
     // The trigger-mode mask's hardware bit also enables the input settings.
     bool HasInputSettings() const;
     // A strobe value: sent only while the output is a strobe, then stored.

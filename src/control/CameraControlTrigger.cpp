@@ -27,6 +27,18 @@ bool CameraControl::BadOutput(int output) const
     return output < 0 || output >= Lines(m_Capability.outputCount, kMaxOutputs);
 }
 
+void CameraControl::SendTriggerInputs()
+{
+    const int inputs = Lines(m_Capability.inputCount, kMaxInputs);
+    for (int i = 0; i < inputs; ++i) {
+        const CameraTriggerInput& in = m_Parameter.inputs[i];
+        if (in.mode != qmc::kInputModeTrigger)
+            continue;
+        SetTriggerJitterTime(i, in.jitterTime);
+        SetTriggerSignalType(i, static_cast<int>(in.signalType));
+    }
+}
+
 bool CameraControl::HasInputSettings() const { return (m_PropertyConfig.triggerModeMask & kInputSettingsBit) != 0; }
 
 int CameraControl::CameraSetTriggerMode(int mode)
@@ -53,16 +65,8 @@ int CameraControl::CameraSetTriggerMode(int mode)
         SetTriggerFrameCount(m_Parameter.triggerFrameCount);
         SetTriggerDelayTime(m_Parameter.triggerDelay);
     }
-    if (m == kTriggerHardware) {
-        const int inputs = Lines(m_Capability.inputCount, kMaxInputs);
-        for (int i = 0; i < inputs; ++i) {
-            const CameraTriggerInput& in = m_Parameter.inputs[i];
-            if (in.mode != qmc::kInputModeTrigger)
-                continue;
-            SetTriggerJitterTime(i, in.jitterTime);
-            SetTriggerSignalType(i, static_cast<int>(in.signalType));
-        }
-    }
+    if (m == kTriggerHardware)
+        SendTriggerInputs();
 
     // Gating is decided anew at every change: a camera leaving gated mode
     // must not keep the flag or the triggers still pending from it.
