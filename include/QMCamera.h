@@ -589,6 +589,37 @@ CameraStatus QMC_API CameraGetCurResolution(CameraHandle handle, CameraResolutio
 CameraStatus QMC_API CameraGetOutImageSize(CameraHandle handle, int* width, int* height);
 
 /* Trigger, strobe and IO */
+/* Trigger modes: 0 continuous, 1 software, 2 hardware. A software-trigger
+ * mode change returns CAMERA_STATUS_NOT_SUPPORTED when the host gates the
+ * frames (each CameraSoftTrigger then yields one frame). */
+CameraStatus QMC_API CameraSetTriggerMode(CameraHandle handle, int mode);
+CameraStatus QMC_API CameraGetTriggerMode(CameraHandle handle, int* mode);
+CameraStatus QMC_API CameraSoftTrigger(CameraHandle handle);
+CameraStatus QMC_API CameraSetTriggerFrameCount(CameraHandle handle, int count);
+CameraStatus QMC_API CameraGetTriggerFrameCount(CameraHandle handle, int* count);
+CameraStatus QMC_API CameraSetTriggerDelayTime(CameraHandle handle, uint32_t delay);
+CameraStatus QMC_API CameraGetTriggerDelayTime(CameraHandle handle, uint32_t* delay);
+CameraStatus QMC_API CameraSetTriggerJitterTime(CameraHandle handle, int input, uint32_t time);
+CameraStatus QMC_API CameraGetTriggerJitterTime(CameraHandle handle, int input, uint32_t* time);
+CameraStatus QMC_API CameraSetTriggerSignalType(CameraHandle handle, int input, int type);
+CameraStatus QMC_API CameraGetTriggerSignalType(CameraHandle handle, int input, int* type);
+CameraStatus QMC_API CameraSetStrobeMode(CameraHandle handle, int output, int mode);
+CameraStatus QMC_API CameraGetStrobeMode(CameraHandle handle, int output, int* mode);
+CameraStatus QMC_API CameraSetStrobeDelayTime(CameraHandle handle, int output, uint32_t delay);
+CameraStatus QMC_API CameraGetStrobeDelayTime(CameraHandle handle, int output, uint32_t* delay);
+CameraStatus QMC_API CameraSetStrobePulseWidth(CameraHandle handle, int output, uint32_t width);
+CameraStatus QMC_API CameraGetStrobePulseWidth(CameraHandle handle, int output, uint32_t* width);
+CameraStatus QMC_API CameraSetStrobePolarity(CameraHandle handle, int output, int polarity);
+CameraStatus QMC_API CameraGetStrobePolarity(CameraHandle handle, int output, int* polarity);
+CameraStatus QMC_API CameraSetOutputIOMode(CameraHandle handle, int output, int mode);
+CameraStatus QMC_API CameraGetOutputIOMode(CameraHandle handle, int output, int* mode);
+CameraStatus QMC_API CameraSetInputIOMode(CameraHandle handle, int input, int mode);
+CameraStatus QMC_API CameraGetInputIOMode(CameraHandle handle, int input, int* mode);
+CameraStatus QMC_API CameraSetOutputIOState(CameraHandle handle, int output, int state);
+CameraStatus QMC_API CameraGetOutputIOState(CameraHandle handle, int output, int* state);
+CameraStatus QMC_API CameraSetOutputIOPWM(CameraHandle handle, int output, uint32_t period, uint32_t high);
+CameraStatus QMC_API CameraGetOutputIOPWM(CameraHandle handle, int output, uint32_t* period, uint32_t* high);
+CameraStatus QMC_API CameraGetInputIOState(CameraHandle handle, int input, int* state);
 
 /* Display, saving, settings window, guide port */
 

@@ -174,6 +174,33 @@ public:
     int SetResolution(int index);
     // Normalises res in place.
     int SetResolutionEx(CameraResolution* res);
+    // Trigger, strobe and IO settings; stored in the record, sent to the
+    // device where they are in force.
+    int CameraSetTriggerMode(int mode);
+    int CameraSetTriggerFrameCount(int count);
+    int CameraSetTriggerDelayTime(uint32_t delay);
+    int CameraSetTriggerJitterTime(int input, uint32_t time);
+    int CameraGetTriggerJitterTime(int input, uint32_t* time);
+    int CameraSetTriggerSignalType(int input, int type);
+    int CameraGetTriggerSignalType(int input, int* type);
+    int CameraSetStrobeMode(int output, int mode);
+    int CameraGetStrobeMode(int output, int* mode) const;
+    int CameraSetStrobeDelayTime(int output, uint32_t delay);
+    int CameraGetStrobeDelayTime(int output, uint32_t* delay) const;
+    int CameraSetStrobePulseWidth(int output, uint32_t width);
+    int CameraGetStrobePulseWidth(int output, uint32_t* width) const;
+    int CameraSetStrobePolarity(int output, int polarity);
+    int CameraGetStrobePolarity(int output, int* polarity) const;
+    int CameraSetOutputIOMode(int output, int mode);
+    int CameraGetOutputIOMode(int output, int* mode) const;
+    int CameraSetInputIOMode(int input, int mode);
+    int CameraGetInputIOMode(int input, int* mode) const;
+    int CameraSetOutputIOState(int output, int state);
+    int CameraGetOutputIOState(int output, int* state) const;
+    int CameraSetOutputIOPWM(int output, uint32_t period, uint32_t high);
+    int CameraGetOutputIOPWM(int output, uint32_t* period, uint32_t* high) const;
+    int CameraGetInputIOState(int input, int* state);
+
     // A window stored against the reference from, in raw pixels of to.
     RawWindow ConvertWindow(const int32_t (&window)[4], const CameraWindowReference& from,
                             const CameraResolution& to) const;
@@ -228,6 +255,17 @@ protected:
     // its reference; raw receives it in raw-frame pixels. -6 for a bad window.
     int StoreWindow(int32_t (&stored)[4], CameraWindowReference& ref, int left, int top, int width, int height,
                     const wchar_t* logFormat, RawWindow* raw);
+    // Input and output indexes beyond the lines in use (at most 2 and 4).
+    bool BadInput(int input) const;
+    bool BadOutput(int output) const;
+    // Jitter time and signal type of each trigger input, for hardware mode.
+    void SendTriggerInputs();
+    // The trigger-mode mask's hardware bit also enables the input settings.
+    bool HasInputSettings() const;
+    // A strobe value: sent only while the output is a strobe, then stored.
+    int SetStrobeValue(int output, uint32_t value, uint32_t CameraOutputIo::*field,
+                       int (CQMCamObject::*send)(int, uint32_t));
+    int GetOutputValue(int output, uint32_t* value, uint32_t CameraOutputIo::*field) const;
     // -5 before Init has finished, -1 without device data, else 0.
     int ExposureReady() const;
     // The pipeline setters' common path: clamp, post, store, log.

@@ -69,13 +69,7 @@ int CameraControl::StartStream(const SensorInitParam* p)
         SetTriggerMode(kTriggerHardware);
         SetTriggerFrameCount(m_Parameter.triggerFrameCount);
         SetTriggerDelayTime(m_Parameter.triggerDelay);
-        for (int i = 0; i < inputs; ++i) {
-            const CameraTriggerInput& in = m_Parameter.inputs[i];
-            if (in.mode != qmc::kInputModeTrigger)
-                continue;
-            SetTriggerJitterTime(i, in.jitterTime);
-            SetTriggerSignalType(i, static_cast<int>(in.signalType));
-        }
+        SendTriggerInputs();
     } else if (triggerMode == kTriggerContinuous) {
         SetTriggerMode(kTriggerContinuous);
     }
