@@ -50,13 +50,13 @@ void CopyText(char (&field)[kTextBytes], const std::string& text)
 
 MemoryImage ParamBlockOf(const SimIdentity& id)
 {
-    MemoryImage block = id.paramBlock.empty() ? BuildPropertyConfig(SimPropertySpec{}) : id.paramBlock;
+    MemoryImage block = id.paramBlock.empty() ? BuildPropertyConfig(SimPropertyProfile{}) : id.paramBlock;
     block.resize(kParamBlockBytes, 0);
     return block;
 }
 
 // Factory image settings: values that the version fix-ups visibly replace.
-CameraImageSettings FactorySettings(const SimPropertySpec& spec)
+CameraImageSettings FactorySettings(const SimPropertyProfile& profile)
 {
     CameraImageSettings s{};
     s.exposureUs = 10000.0;
@@ -68,7 +68,7 @@ CameraImageSettings FactorySettings(const SimPropertySpec& spec)
     s.aeExposureMax = -1.0;
     s.aeGainMin = 1000;
     s.aeGainMax = 64000;
-    s.lightFrequency = spec.lightFrequency;
+    s.lightFrequency = profile.lightFrequency;
     s.aeWindow[0] = s.aeWindow[1] = s.aeWindow[2] = s.aeWindow[3] = -1;
     s.wbGain[0] = s.wbGain[1] = s.wbGain[2] = 128;
     s.wbWindow[0] = s.wbWindow[1] = s.wbWindow[2] = s.wbWindow[3] = -1;
@@ -109,7 +109,7 @@ void PutEepromFields(MemoryImage& eeprom, const EepromFieldOffsets& at, const Si
 
 uint32_t SimIdentity::DeviceKindWord() const { return (uint32_t{deviceKind} << 16) | (sensorId & 0xFFFF); }
 
-MemoryImage BuildPropertyConfig(const SimPropertySpec& spec)
+MemoryImage BuildPropertyConfig(const SimPropertyProfile& profile)
 {
     MemoryImage block(kParamBlockBytes, 0);
     for (uint32_t channel = 0; channel < 3; ++channel)
@@ -121,35 +121,35 @@ MemoryImage BuildPropertyConfig(const SimPropertySpec& spec)
     constexpr uint32_t kFeatureWords[4] = {0, 1, 1, 1}; // colour, one-shot WB, continuous WB, AE
     for (uint32_t i = 0; i < 4; ++i)
         Put32(block, pb::kFeatures + i * 4, kFeatureWords[i]);
-    PutPair(block, pb::kTrigger, spec.triggerCount, spec.triggerMask);
+    PutPair(block, pb::kTrigger, profile.triggerCount, profile.triggerMask);
     Put32(block, pb::kBayerMask, 0x1);
-    PutPair(block, pb::kOutputFormat, spec.outputFormatCount, spec.outputFormatMask);
-    PutPair(block, pb::kFrameSpeed, spec.frameSpeedCount, spec.frameSpeedMask);
-    PutPair(block, pb::kIoLines, spec.outputs, spec.inputs);
-    PutPair(block, pb::kLutPreset, spec.lutPresetCount, spec.lutPresetMask);
-    PutPair(block, pb::kUserData, spec.userDataBytes, 1);
-    Put32(block, pb::kBayerCount, spec.bayerCount);
-    const CameraImageSettings factory = FactorySettings(spec);
+    PutPair(block, pb::kOutputFormat, profile.outputFormatCount, profile.outputFormatMask);
+    PutPair(block, pb::kFrameSpeed, profile.frameSpeedCount, profile.frameSpeedMask);
+    PutPair(block, pb::kIoLines, profile.outputs, profile.inputs);
+    PutPair(block, pb::kLutPreset, profile.lutPresetCount, profile.lutPresetMask);
+    PutPair(block, pb::kUserData, profile.userDataBytes, 1);
+    Put32(block, pb::kBayerCount, profile.bayerCount);
+    const CameraImageSettings factory = FactorySettings(profile);
     PutImage(block, pb::kFactorySettings, &factory, sizeof factory);
-    Put32(block, pb::kVersion, spec.version);
-    Put32(block, pb::kValidity, spec.validity);
+    Put32(block, pb::kVersion, profile.version);
+    Put32(block, pb::kValidity, profile.validity);
     PutPair(block, pb::kLutContrast, 10, 150);
-    Put32(block, pb::kModelCode, spec.modelCode);
+    Put32(block, pb::kModelCode, profile.modelCode);
     return block;
 }
 
 MemoryImage BuildPropertyConfig(PropertyVariant variant)
 {
-    SimPropertySpec spec;
+    SimPropertyProfile profile;
     switch (variant) {
     case PropertyVariant::Current:
-    case PropertyVariant::Version4106: spec.version = 4106; break;
-    case PropertyVariant::Version4104: spec.version = 4104; break;
-    case PropertyVariant::Version4105: spec.version = 4105; break;
-    case PropertyVariant::NotValid: spec.validity = 0; break;
-    case PropertyVariant::UnknownModel: spec.modelCode = 0xAA7F0009; break;
+    case PropertyVariant::Version4106: profile.version = 4106; break;
+    case PropertyVariant::Version4104: profile.version = 4104; break;
+    case PropertyVariant::Version4105: profile.version = 4105; break;
+    case PropertyVariant::NotValid: profile.validity = 0; break;
+    case PropertyVariant::UnknownModel: profile.modelCode = 0xAA7F0009; break;
     }
-    return BuildPropertyConfig(spec);
+    return BuildPropertyConfig(profile);
 }
 
 MemoryImage BlankEeprom() { return MemoryImage(kEepromBytes, kErased); }
@@ -243,10 +243,10 @@ SimIdentity IdentityFor(const SimCameraConfig& config)
     id.friendlyName = config.friendlyName;
     id.sensorId = config.sensorId;
     id.deviceKind = network ? kBoardGigeFlash : kUsbDeviceKind;
-    SimPropertySpec spec;
-    spec.modelCode = config.modelCode;
-    spec.userDataBytes = flash ? kFlashUserDataBytes : kEepromUserDataBytes;
-    id.paramBlock = BuildPropertyConfig(spec);
+    SimPropertyProfile profile;
+    profile.modelCode = config.modelCode;
+    profile.userDataBytes = flash ? kFlashUserDataBytes : kEepromUserDataBytes;
+    id.paramBlock = BuildPropertyConfig(profile);
     return id;
 }
 

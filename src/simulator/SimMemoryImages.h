@@ -32,7 +32,7 @@ struct SimIdentity {
 };
 
 // The fields of a parameter block that tests and profiles vary.
-struct SimPropertySpec {
+struct SimPropertyProfile {
     uint32_t modelCode = 0xAA000001;
     uint32_t validity = 1;
     uint32_t version = 4106;
@@ -49,7 +49,7 @@ struct SimPropertySpec {
 // Parameter-block variants the tests ask for by name.
 enum class PropertyVariant { Current, Version4104, Version4105, Version4106, NotValid, UnknownModel };
 
-MemoryImage BuildPropertyConfig(const SimPropertySpec& spec);
+MemoryImage BuildPropertyConfig(const SimPropertyProfile& profile);
 MemoryImage BuildPropertyConfig(PropertyVariant variant);
 
 // EEPROM (16 KiB).

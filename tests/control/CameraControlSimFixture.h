@@ -41,14 +41,14 @@ public:
         qmc::SetConfigDirectoryOverride(nullptr);
     }
 
-    // A camera whose memory carries the parameter block the spec makes.
-    std::shared_ptr<CSimCamera> AddCamera(const qmc::sim::SimPropertySpec& spec)
+    // A camera whose memory carries the parameter block the profile makes.
+    std::shared_ptr<CSimCamera> AddCamera(const qmc::sim::SimPropertyProfile& profile)
     {
         auto draft = sim->AddCamera();
         draft->Unplug();
         draft->WithController([&](CSimController& c) {
             auto id = qmc::sim::IdentityFor(draft->Config());
-            id.paramBlock = qmc::sim::BuildPropertyConfig(spec);
+            id.paramBlock = qmc::sim::BuildPropertyConfig(profile);
             auto image = qmc::sim::BuildMemoryImage(draft->Config().memory, id);
             image.resize(c.Eeprom().Size(), 0xFF);
             c.Eeprom().Bytes() = std::move(image);

@@ -18,7 +18,7 @@
 namespace {
 
 using qmc::sim::PropertyVariant;
-using qmc::sim::SimPropertySpec;
+using qmc::sim::SimPropertyProfile;
 
 // The string table is linked only into the DLL: map it as data.
 class DllStrings {
@@ -87,9 +87,9 @@ TEST(DllStringTable, AnswersInEnglishAndInChinese)
         EXPECT_TRUE(strings.Load(s.id) == s.chinese) << s.id;
 }
 
-DevicePropertyConfig Block(const SimPropertySpec& spec = {})
+DevicePropertyConfig Block(const SimPropertyProfile& profile = {})
 {
-    const auto bytes = qmc::sim::BuildPropertyConfig(spec);
+    const auto bytes = qmc::sim::BuildPropertyConfig(profile);
     DevicePropertyConfig block;
     std::memcpy(&block, bytes.data(), sizeof block);
     return block;
@@ -157,14 +157,14 @@ TEST_F(CapabilityBuilder, NameTablesInEnglish)
 
 TEST_F(CapabilityBuilder, MaskBitsAreNumberedInOrderOfAppending)
 {
-    SimPropertySpec spec;
-    spec.triggerCount = 2;
-    spec.triggerMask = 0b101;
-    spec.frameSpeedCount = 1; // more set bits than the count: the surplus is left out
-    spec.frameSpeedMask = 0b110;
-    spec.lutPresetCount = 3;  // more entries than set bits: the rest stays empty
-    spec.lutPresetMask = 0b1000;
-    DevicePropertyConfig block = Block(spec);
+    SimPropertyProfile profile;
+    profile.triggerCount = 2;
+    profile.triggerMask = 0b101;
+    profile.frameSpeedCount = 1; // more set bits than the count: the surplus is left out
+    profile.frameSpeedMask = 0b110;
+    profile.lutPresetCount = 3;  // more entries than set bits: the rest stays empty
+    profile.lutPresetMask = 0b1000;
+    DevicePropertyConfig block = Block(profile);
     ASSERT_EQ(Build(block), 0);
     const CameraCapability& cap = owned.cap;
     EXPECT_EQ(Entries(cap.triggerModes, cap.triggerModeCount), (Names{{0, "continue"}, {1, "hardware trigger"}}));
@@ -174,7 +174,7 @@ TEST_F(CapabilityBuilder, MaskBitsAreNumberedInOrderOfAppending)
 
 TEST_F(CapabilityBuilder, ARebuildWithLargerCountsGetsTablesOfTheNewSize)
 {
-    SimPropertySpec small;
+    SimPropertyProfile small;
     small.triggerCount = 1;
     small.triggerMask = 0b1;
     small.lutPresetCount = 1;
@@ -182,7 +182,7 @@ TEST_F(CapabilityBuilder, ARebuildWithLargerCountsGetsTablesOfTheNewSize)
     DevicePropertyConfig block = Block(small);
     ASSERT_EQ(Build(block, 18), 0);
     EXPECT_EQ(owned.cap.resolutionCount, 1u);
-    SimPropertySpec large;
+    SimPropertyProfile large;
     block = Block(large);
     ASSERT_EQ(Build(block, 1), 0);
     const CameraCapability& cap = owned.cap;

@@ -216,9 +216,9 @@ TEST(PropertyConfig, VersionFixUps)
 TEST(PropertyConfig, LightFrequencyOutsideItsTwoValuesBecomes50Hz)
 {
     for (const auto& [stored, read] : {std::pair{0u, 1u}, {1u, 1u}, {2u, 2u}, {3u, 1u}}) {
-        qmc::sim::SimPropertySpec spec;
-        spec.lightFrequency = stored;
-        OpenedDevice opened(8, qmc::sim::BuildPropertyConfig(spec));
+        qmc::sim::SimPropertyProfile profile;
+        profile.lightFrequency = stored;
+        OpenedDevice opened(8, qmc::sim::BuildPropertyConfig(profile));
         DevicePropertyConfig block = {};
         ASSERT_EQ(qmc::ReadPropertyConfig(opened.device.PersistentDataForTest(), &block), 0);
         EXPECT_EQ(block.factorySettings.lightFrequency, read) << stored;
