@@ -4,6 +4,7 @@
 
 #include "QMCamera.h"
 
+#include <cstdint>
 #include <utility>
 
 class CameraControl;
@@ -20,6 +21,9 @@ int Guarded(Fn&& fn) noexcept
         return CAMERA_STATUS_FAILED;
     }
 }
+
+// Boolean outputs are written as exactly 0 or 1.
+inline int AsBool(uint32_t value) { return value != 0 ? 1 : 0; }
 
 inline CameraControl& ControlOf(CameraHandle handle) { return *static_cast<CameraControl*>(handle); }
 

@@ -1,9 +1,12 @@
 // Exposure and white-balance exports.
 #include "api/ApiForms.h"
+#include "api/CameraFields.h"
 #include "control/CameraControl.h"
 
 using qmc::api::CameraCall;
+using qmc::api::AsBool;
 using qmc::api::FieldRead;
+using qmc::api::Image;
 
 namespace {
 
@@ -11,8 +14,6 @@ constexpr uint32_t kGainUnity = 128; // record gains: 128 = 1.0
 constexpr uint32_t kPercentUnity = 100;
 constexpr int kGainShift = 7;        // record gain x 100 >> 7 = percent
 
-const CameraImageSettings& Image(CameraControl& c) { return c.Parameter().image; }
-int AsBool(uint32_t v) { return v != 0 ? 1 : 0; }
 
 } // namespace
 

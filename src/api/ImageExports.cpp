@@ -1,17 +1,18 @@
 // Image, lookup-table and resolution exports.
 #include "api/ApiForms.h"
+#include "api/CameraFields.h"
 #include "control/CameraControl.h"
 
 using qmc::api::CameraCall;
+using qmc::api::AsBool;
 using qmc::api::FieldRead;
+using qmc::api::Image;
 
 namespace {
 
 constexpr int kMirrorHorizontal = 0;
 constexpr int kMirrorVertical = 1;
 
-const CameraImageSettings& Image(CameraControl& c) { return c.Parameter().image; }
-int AsBool(uint32_t v) { return v != 0 ? 1 : 0; }
 int AsInt(uint32_t v) { return static_cast<int>(v); }
 
 } // namespace
