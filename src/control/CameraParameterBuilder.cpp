@@ -1,5 +1,7 @@
 #include "control/CameraParameterBuilder.h"
 
+#include "control/TextField.h"
+
 #include "control/ParameterFile.h"
 
 #include <io.h>
@@ -14,12 +16,6 @@ constexpr char kSaveGroupText[] = "SAVE";
 constexpr char kPathFormat[] = "%s/%s_Cfg_%s.bin";
 constexpr int kReadAccess = 4;
 constexpr char kSafeChar = '_';
-
-template <size_t N>
-void CopyName(char (&out)[N], const char* text)
-{
-    std::snprintf(out, N, "%s", text ? text : "");
-}
 
 // Characters a file name must not hold, and the ASCII controls.
 bool IsReservedChar(unsigned char c)
@@ -50,18 +46,18 @@ void CameraParameterBuilder::Init(int mode, const CameraNameSource& names, uint3
 {
     if (SetNameMode(mode, names) != CAMERA_STATUS_SUCCESS) {
         m_nNameMode = kModeProduct;
-        CopyName(m_szName, names.productName);
+        qmc::CopyText(m_szName, names.productName);
     }
     m_nPermission = permission;
-    CopyName(m_szSavedName, names.productName);
+    qmc::CopyText(m_szSavedName, names.productName);
 }
 
 int CameraParameterBuilder::SetNameMode(int mode, const CameraNameSource& names)
 {
     switch (mode) {
-    case kModeProduct: CopyName(m_szName, names.productName); break;
-    case kModeFriendly: CopyName(m_szName, names.friendlyName); break;
-    case kModeSerial: CopyName(m_szName, names.serialNumber); break;
+    case kModeProduct: qmc::CopyText(m_szName, names.productName); break;
+    case kModeFriendly: qmc::CopyText(m_szName, names.friendlyName); break;
+    case kModeSerial: qmc::CopyText(m_szName, names.serialNumber); break;
     case kModeCustom: return m_nPermission ? CAMERA_STATUS_SUCCESS : CAMERA_STATUS_NOT_SUPPORTED;
     default: return CAMERA_STATUS_INVALID_ARGUMENT;
     }
@@ -72,9 +68,9 @@ int CameraParameterBuilder::SetNameMode(int mode, const CameraNameSource& names)
 int CameraParameterBuilder::SetGroup(int group)
 {
     if (group >= 0 && group < kGroupCount)
-        CopyName(m_szGroupText, kGroupTexts[group]);
+        qmc::CopyText(m_szGroupText, kGroupTexts[group]);
     else if (group == kGroupSave)
-        CopyName(m_szGroupText, kSaveGroupText);
+        qmc::CopyText(m_szGroupText, kSaveGroupText);
     else
         return CAMERA_STATUS_INVALID_ARGUMENT;
     m_nGroup = static_cast<uint32_t>(group);

@@ -1,5 +1,7 @@
 #include "device/QMDevice.h"
 
+#include "control/TextField.h"
+
 #include "control/DebugLog.h"
 #include "device/EEPromData.h"
 #include "sensors/SensorFactory.h"
@@ -12,12 +14,7 @@ namespace {
 
 constexpr uint32_t kUnknownDeviceType = 0;
 
-// Copies text into a fixed field, cut to fit and always terminated.
-template <std::size_t N>
-void CopyText(char (&field)[N], const char* text)
-{
-    std::snprintf(field, N, "%s", text ? text : "");
-}
+using qmc::CopyText;
 
 void CopyText(char* out, std::size_t size, const char* text)
 {
