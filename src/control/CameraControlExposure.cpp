@@ -18,6 +18,9 @@ constexpr int kGainChannels = 3;
 constexpr int kOneShotFeatureWord = 1;
 constexpr uint32_t kFeatureOn = 1;     // the white balance enables only on exactly 1
 constexpr auto kOnceWbWait = std::chrono::milliseconds(1000);
+constexpr int kLight50Hz = 1;
+constexpr int kLight60Hz = 2;
+constexpr int kExposureModeFrameTime = 1; // 0 is the stored range, 1 up to the frame time
 
 // Above the maximum gives the maximum, else below the minimum the minimum;
 // never undefined for limits the wrong way round.
@@ -155,6 +158,8 @@ int CameraControl::SetAntiFlick(bool on)
 
 int CameraControl::SetLightFrequency(int frequency)
 {
+    if (frequency != kLight50Hz && frequency != kLight60Hz)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     if (mExposure)
         mExposure->CE_PostLightFrequency(static_cast<uint8_t>(frequency));
     m_Parameter.image.lightFrequency = static_cast<uint32_t>(frequency);
@@ -166,7 +171,7 @@ int CameraControl::SetAeExposureMode(int mode)
     const int r = ExposureReady();
     if (r != CAMERA_STATUS_SUCCESS)
         return r;
-    if (!m_Parameter.image.aeOn)
+    if (!m_Parameter.image.aeOn || mode < 0 || mode > kExposureModeFrameTime)
         return CAMERA_STATUS_INVALID_ARGUMENT;
     if (mExposure)
         mExposure->CE_CameraSetAeExposureMode(static_cast<uint32_t>(mode));
@@ -180,7 +185,9 @@ int CameraControl::SetAeExposureRange(double minUs, double maxUs)
     int r = ExposureReady();
     if (r != CAMERA_STATUS_SUCCESS)
         return r;
-    if (!m_Parameter.image.aeOn || !std::isfinite(minUs) || !std::isfinite(maxUs) || minUs > maxUs)
+    // No exposure is shorter than nothing: a negative minimum is refused
+    // rather than kept below the sensor's.
+    if (!m_Parameter.image.aeOn || !std::isfinite(minUs) || !std::isfinite(maxUs) || minUs < 0.0 || minUs > maxUs)
         return CAMERA_STATUS_INVALID_ARGUMENT;
     double lineTime = 0.0;
     r = GetExposureLineTime(&lineTime);

@@ -17,6 +17,7 @@ constexpr int kMirrorHorizontal = 0;
 constexpr int kMirrorVertical = 1;
 constexpr int kMaskBits = 32;
 constexpr uint32_t kCustomIndex = 255;
+constexpr int kBlackLevelMax = 255; // the sensor takes one byte
 
 // Compared as unsigned: a negative value lands on the maximum.
 uint32_t ClampUnsigned(int value, uint32_t lo, uint32_t hi)
@@ -170,7 +171,11 @@ int CameraControl::SetIspOutFormat(uint32_t mediaType)
         return r;
     if (mediaType == kMonoNoDepth)
         mediaType = kMono8;
-    mIsp.SetIspOutFormat(mediaType);
+    // A format the pipeline cannot write must not reach the record: a saved
+    // group would start every later pipeline with it.
+    const int posted = mIsp.SetIspOutFormat(mediaType);
+    if (posted != CAMERA_STATUS_SUCCESS)
+        return posted;
     m_Parameter.image.outputMediaType = mediaType;
     DebugLog(L"CameraSetIspOutFormat  MediaTypeMode:0X%x\n", mediaType);
     return CAMERA_STATUS_SUCCESS;
@@ -201,8 +206,9 @@ int CameraControl::SetMonochrome(bool on)
 
 int CameraControl::CameraSetBlackLevel(int level)
 {
-    // A level the sensor refused is neither stored nor reported as set.
-    const int r = SetBlackLevel(static_cast<uint32_t>(level));
+    // A level the sensor refused is neither stored nor reported as set; one
+    // beyond its byte saturates rather than wrapping.
+    const int r = SetBlackLevel(static_cast<uint32_t>(std::clamp(level, 0, kBlackLevelMax)));
     if (r != CAMERA_STATUS_SUCCESS)
         return r;
     uint32_t readBack = 0;
@@ -224,8 +230,7 @@ int CameraControl::SetFrameSpeed(int speed)
     StopStream();
     m_Parameter.image.frameSpeed = static_cast<uint32_t>(speed);
     DebugLog(L"CameraSetFrameSpeed:%d\n", speed);
-    RestartStream(true);
-    return CAMERA_STATUS_SUCCESS;
+    return RestartStream(true);
 }
 
 int CameraControl::SetResolution(int index)
@@ -299,10 +304,14 @@ int CameraControl::SetResolutionEx(CameraResolution* res)
             preset.width != res->width || preset.height != res->height)
             res->index = kCustomIndex;
     }
+    // Moving the sensor window is enough only when this custom resolution is
+    // the one streaming; a stored one left from earlier needs the restart.
+    const bool customRunning =
+        m_CurResolution.index == kCustomIndex && SameIgnoringOffset(m_CurResolution, *res);
     m_Parameter.image.resolutionIndex = res->index;
     if (res->index == kCustomIndex) {
         const CameraResolution& old = m_Parameter.customResolution;
-        const bool onlyOffset = SameIgnoringOffset(old, *res) &&
+        const bool onlyOffset = customRunning && SameIgnoringOffset(old, *res) &&
                                 (old.offsetX != res->offsetX || old.offsetY != res->offsetY);
         m_Parameter.customResolution = *res;
         if (onlyOffset) {
@@ -313,7 +322,9 @@ int CameraControl::SetResolutionEx(CameraResolution* res)
     }
     StopStream();
     DebugLog(L"CameraSetResolution mid!!!\n");
-    RestartStream(true);
+    const int r = RestartStream(true);
+    if (r != CAMERA_STATUS_SUCCESS)
+        return r;
     DebugLog(L"CameraSetResolution ok,ResolutionMode:%d,width:%d,height:%d\n", static_cast<int>(res->index),
              static_cast<int>(m_Parameter.customResolution.width), static_cast<int>(m_Parameter.customResolution.height));
     return CAMERA_STATUS_SUCCESS;

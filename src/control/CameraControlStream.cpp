@@ -12,8 +12,16 @@
 namespace {
 
 constexpr int kNoSoftwareTrigger = CAMERA_STATUS_NOT_SUPPORTED;
+constexpr int kLastTransferMode = 2;
 
 int LinesOf(uint32_t count, int most) { return static_cast<int>(std::min<uint32_t>(count, static_cast<uint32_t>(most))); }
+
+bool SensorDelivers(const CameraCapability& cap, uint32_t mediaType)
+{
+    const CameraMediaTypeEntry* types = cap.sensorMediaTypes;
+    return types && std::any_of(types, types + cap.sensorMediaTypeCount,
+                                [&](const CameraMediaTypeEntry& e) { return e.mediaType == mediaType; });
+}
 
 } // namespace
 
@@ -166,10 +174,12 @@ int CameraControl::SetImageTransferMode(int mode)
     std::lock_guard api(m_ApiMutex);
     if (m_Parameter.transferMode == static_cast<uint32_t>(mode))
         return CAMERA_STATUS_SUCCESS;
+    // The sensors know these frame-ring modes and would run any other as 0.
+    if (mode < 0 || mode > kLastTransferMode)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     StopStream();
     m_Parameter.transferMode = static_cast<uint32_t>(mode);
-    RestartStream(true);
-    return CAMERA_STATUS_SUCCESS;
+    return RestartStream(true);
 }
 
 int CameraControl::SetSensorOutPixelFormat(uint32_t mediaType)
@@ -177,10 +187,12 @@ int CameraControl::SetSensorOutPixelFormat(uint32_t mediaType)
     std::lock_guard api(m_ApiMutex);
     if (m_Parameter.sensorMediaType == mediaType)
         return CAMERA_STATUS_SUCCESS;
+    // A format the sensor does not list would be stored while frames keep theirs.
+    if (!SensorDelivers(m_Capability, mediaType))
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     StopStream();
     m_Parameter.sensorMediaType = mediaType;
-    RestartStream(true);
-    return CAMERA_STATUS_SUCCESS;
+    return RestartStream(true);
 }
 
 int CameraControl::GigeSetTransPacketSize(int size)
@@ -192,10 +204,9 @@ int CameraControl::GigeSetTransPacketSize(int size)
         return CAMERA_STATUS_FAILED;
     uint32_t rounded = static_cast<uint32_t>(size) / qmc::kPacketSizeStep * qmc::kPacketSizeStep;
     rounded = std::clamp(rounded, qmc::kMinPacketSize, qmc::kMaxPacketSize);
-    if (rounded != m_Parameter.packetSize) {
-        StopStream();
-        m_Parameter.packetSize = rounded;
-        RestartStream(true);
-    }
-    return CAMERA_STATUS_SUCCESS;
+    if (rounded == m_Parameter.packetSize)
+        return CAMERA_STATUS_SUCCESS;
+    StopStream();
+    m_Parameter.packetSize = rounded;
+    return RestartStream(true);
 }

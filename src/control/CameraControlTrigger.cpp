@@ -6,12 +6,16 @@
 #include "control/ParameterRecord.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
 constexpr int kNoSoftwareTrigger = CAMERA_STATUS_NOT_SUPPORTED;
 constexpr uint32_t kModeBits = 32;
 constexpr uint32_t kInputSettingsBit = 1u << CameraControl::kTriggerHardware;
+
+// The record keeps input modes and output states in a byte each.
+bool FitsByte(int value) { return value >= 0 && value <= UINT8_MAX; }
 
 int Lines(uint32_t count, int most) { return static_cast<int>(std::min<uint32_t>(count, static_cast<uint32_t>(most))); }
 
@@ -51,36 +55,48 @@ int CameraControl::CameraSetTriggerMode(int mode)
     if (m > kTriggerHardware || (m_PropertyConfig.triggerModeMask & (1u << (m % kModeBits))) == 0)
         return CAMERA_STATUS_INVALID_ARGUMENT;
 
-    m_Parameter.image.triggerMode = m;
-    if (m_bPlaying)
-        Img_Disable();
-    StopTransfer();
-    SensorInitParam param = StreamParam();
-    InitSensor(&param);
-    const int sensorAnswer = SetTriggerMode(m);
-    SetExposureTime(m_Parameter.image.exposureUs);
-    SetAnalogGain(m_Parameter.image.analogGain);
-    SetBlackLevel(m_Parameter.image.blackLevel);
-    if (m != kTriggerContinuous) {
-        SetTriggerFrameCount(m_Parameter.triggerFrameCount);
-        SetTriggerDelayTime(m_Parameter.triggerDelay);
-    }
-    if (m == kTriggerHardware)
-        SendTriggerInputs();
-
-    // Gating is decided anew at every change: a camera leaving gated mode
-    // must not keep the flag or the triggers still pending from it.
-    m_bTriggerGated = 0;
-    m_nTriggerPending = 0;
-    if (m == kTriggerSoftware && sensorAnswer == kNoSoftwareTrigger) {
-        m_bTriggerGated = 1;
-    } else {
-        StartTransfer();
+    // Puts the sensor and the transfer into one mode; the sensor's answer.
+    auto apply = [&](uint32_t to) {
+        m_Parameter.image.triggerMode = to;
         if (m_bPlaying)
-            Img_Enable();
+            Img_Disable();
+        StopTransfer();
+        SensorInitParam param = StreamParam();
+        InitSensor(&param);
+        const int answer = SetTriggerMode(to);
+        SetExposureTime(m_Parameter.image.exposureUs);
+        SetAnalogGain(m_Parameter.image.analogGain);
+        SetBlackLevel(m_Parameter.image.blackLevel);
+        if (to != kTriggerContinuous) {
+            SetTriggerFrameCount(m_Parameter.triggerFrameCount);
+            SetTriggerDelayTime(m_Parameter.triggerDelay);
+        }
+        if (to == kTriggerHardware)
+            SendTriggerInputs();
+
+        // Gating is decided anew at every change: a camera leaving gated mode
+        // must not keep the flag or the triggers still pending from it.
+        m_bTriggerGated = 0;
+        m_nTriggerPending = 0;
+        if (to == kTriggerSoftware && answer == kNoSoftwareTrigger) {
+            m_bTriggerGated = 1;
+        } else {
+            StartTransfer();
+            if (m_bPlaying)
+                Img_Enable();
+        }
+        return answer;
+    };
+    const uint32_t previous = m_Parameter.image.triggerMode;
+    const int answer = apply(m);
+    const bool gated = m == kTriggerSoftware && answer == kNoSoftwareTrigger;
+    if (answer != CAMERA_STATUS_SUCCESS && !gated) {
+        // The sensor refused the mode: the camera goes back to the one it had.
+        apply(previous);
+        return answer;
     }
     DebugLog(L"CameraSetTriggerMode  %d\n", mode);
-    return m == kTriggerSoftware ? sensorAnswer : CAMERA_STATUS_SUCCESS;
+    return answer;
 }
 
 int CameraControl::CameraSetTriggerFrameCount(int count)
@@ -233,6 +249,9 @@ int CameraControl::CameraSetOutputIOMode(int output, int mode)
     std::lock_guard lock(m_ApiMutex);
     if (BadOutput(output))
         return CAMERA_STATUS_NOT_SUPPORTED;
+    // Strobe, general output and PWM are all an output can be.
+    if (mode != qmc::kIoModeStrobe && mode != qmc::kIoModeGeneralOutput && mode != kIoModePwm)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     CameraOutputIo& out = m_Parameter.outputs[output];
     int r = CAMERA_STATUS_SUCCESS;
     if (static_cast<int>(out.ioMode) != mode) {
@@ -267,6 +286,8 @@ int CameraControl::CameraSetInputIOMode(int input, int mode)
     std::lock_guard lock(m_ApiMutex);
     if (BadInput(input))
         return CAMERA_STATUS_NOT_SUPPORTED;
+    if (!FitsByte(mode))
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     const int r = SetInputIOMode(input, mode);
     if (r != CAMERA_STATUS_SUCCESS)
         return r;
@@ -293,6 +314,8 @@ int CameraControl::CameraSetOutputIOState(int output, int state)
     std::lock_guard lock(m_ApiMutex);
     if (BadOutput(output))
         return CAMERA_STATUS_NOT_SUPPORTED;
+    if (!FitsByte(state))
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     CameraOutputIo& out = m_Parameter.outputs[output];
     if (out.ioMode == qmc::kIoModeGeneralOutput) {
         const int r = SetOutputIOState(output, state);

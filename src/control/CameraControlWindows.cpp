@@ -65,7 +65,12 @@ RawWindow CameraControl::ConvertWindow(const int32_t (&window)[4], const CameraW
     const int64_t u = int64_t(to.skipBinMode) + 1;
     const int64_t l = (x - toX) / u;
     const int64_t t = (y - toY) / u;
-    return {int(l), int(t), int(w / u + l), int(h / u + t)};
+    // A window from a larger image may reach past this one: what the meters
+    // and the user get stays inside the frame, never with a negative size.
+    const int64_t outW = to.width, outH = to.height;
+    const int64_t cl = std::clamp<int64_t>(l, 0, outW), ct = std::clamp<int64_t>(t, 0, outH);
+    return {int(cl), int(ct), int(std::clamp<int64_t>(w / u + l, cl, outW)),
+            int(std::clamp<int64_t>(h / u + t, ct, outH))};
 }
 
 int CameraControl::GetWindow(const int32_t (&stored)[4], const CameraWindowReference& ref, int* left, int* top,

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // Reads exposure time and gain back as the sensor would, or fails.
 class ReadBackDevice : public FakeCameraDevice {
@@ -81,6 +82,21 @@ public:
         return Cam();
     }
     SettingsCamera& Cam() { return static_cast<SettingsCamera&>(*camera); }
+    // One grey Bayer frame through the camera's exposure, white-balance and
+    // pipeline passes; the status, and the output head in headOut.
+    int ProcessGreyFrame(uint32_t width, uint32_t height, uint8_t grey, CameraFrameHead* headOut = nullptr)
+    {
+        CameraFrameHead head{};
+        head.width = width;
+        head.height = height;
+        head.mediaType = CAMERA_MEDIA_TYPE_BAYGR8;
+        head.byteSize = width * height;
+        std::vector<uint8_t> raw(head.byteSize, grey), out(head.byteSize * 4);
+        const int r = Cam().GetOutImageBuffer(&head, raw.data(), out.data());
+        if (headOut)
+            *headOut = head;
+        return r;
+    }
     CameraImageSettings& Image() { return Cam().Record().image; }
     CameraHandle Handle() { return camera.get(); }
 
@@ -90,3 +106,13 @@ public:
 };
 
 using Quad = std::array<int, 4>;
+
+// A custom resolution (index 255) without binning, its crop at the sensor's corner.
+inline CameraResolution Custom(uint32_t width, uint32_t height, uint32_t cropWidth, uint32_t cropHeight)
+{
+    CameraResolution r{};
+    r.index = 255;
+    r.width = width, r.height = height;
+    r.cropWidth = cropWidth, r.cropHeight = cropHeight;
+    return r;
+}

@@ -263,6 +263,64 @@ TEST_F(Exposure, ExposureRangeIsCheckedAgainstTheSensorsLines)
     EXPECT_EQ(CameraSetAeExposureRange(Handle(), 100.0, 500.0), CAMERA_STATUS_TRANSFER_FAILED);
 }
 
+TEST_F(Exposure, ExposureRangeReadsTheSensorsLimitsWhereTheModeOrTheRecordSaySo)
+{
+    OpenCamera();
+    ASSERT_EQ(CameraSetAeState(Handle(), 1), 0);
+    const double line = FakeCameraDevice::kLineTimeUs, frame = FakeCameraDevice::kFrameTimeUs;
+    const struct {
+        const char* name;
+        int mode;
+        double storedMin, storedMax;
+        double min, max;
+    } cases[] = {
+        {"stored range", 0, 100.0, 500.0, 100.0, 500.0},
+        {"derived ends", 0, -1.0, -1.0, kLinesMin * line, frame},
+        {"mode 1: a line to the frame time", 1, 100.0, 500.0, line, frame},
+        {"mode 1 with derived ends", 1, -1.0, -1.0, line, frame},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(CameraSetAeExposureMode(Handle(), c.mode), 0) << c.name;
+        Image().aeExposureMin = c.storedMin;
+        Image().aeExposureMax = c.storedMax;
+        double lo = 0.0, hi = 0.0;
+        ASSERT_EQ(CameraGetAeExposureRange(Handle(), &lo, &hi), 0) << c.name;
+        EXPECT_EQ(lo, c.min) << c.name;
+        EXPECT_EQ(hi, c.max) << c.name;
+    }
+}
+
+TEST_F(Exposure, ValuesTheCameraCannotHonourAreRefusedAndChangeNothing)
+{
+    OpenCamera();
+    ASSERT_EQ(CameraSetAeState(Handle(), 1), 0);
+    ASSERT_EQ(CameraSetAeExposureRange(Handle(), 100.0, 500.0), 0);
+    exposure->posts.clear();
+    const struct {
+        const char* name;
+        std::function<int(CameraHandle)> set;
+    } cases[] = {
+        {"light frequency 0", [](CameraHandle h) { return CameraSetLightFrequency(h, 0); }},
+        {"light frequency 3", [](CameraHandle h) { return CameraSetLightFrequency(h, 3); }},
+        {"exposure mode 2", [](CameraHandle h) { return CameraSetAeExposureMode(h, 2); }},
+        {"exposure mode -1", [](CameraHandle h) { return CameraSetAeExposureMode(h, -1); }},
+        {"range from a negative time", [](CameraHandle h) { return CameraSetAeExposureRange(h, -1e300, 1e300); }},
+        {"range from -1", [](CameraHandle h) { return CameraSetAeExposureRange(h, -1.0, 500.0); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.set(Handle()), CAMERA_STATUS_INVALID_ARGUMENT) << c.name;
+    EXPECT_TRUE(exposure->posts.empty());
+    int frequency = -1, mode = -1;
+    double lo = 0.0, hi = 0.0;
+    ASSERT_EQ(CameraGetLightFrequency(Handle(), &frequency), 0);
+    ASSERT_EQ(CameraGetAeExposureMode(Handle(), &mode), 0);
+    ASSERT_EQ(CameraGetAeExposureRange(Handle(), &lo, &hi), 0);
+    EXPECT_EQ(frequency, 1);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(lo, 100.0);
+    EXPECT_EQ(hi, 500.0);
+}
+
 TEST_F(Exposure, GainRangeIsCheckedAgainstTheSensorsGains)
 {
     OpenCamera();
@@ -344,6 +402,71 @@ TEST_F(Windows, WindowFollowsAChangeOfResolution)
         EXPECT_EQ(Read(k, Handle()), (Quad{50, 50, 100, 50})) << k.name;
         const auto& posted = Posted(k);
         EXPECT_EQ(posted.back(), (Quad{50, 50, 100, 50})) << k.name << ": posted again after the restart";
+    }
+}
+
+// Sets a custom resolution of 640 x 480 whose crop starts at sensor (320, 240).
+void SetCentreCrop(CameraHandle h)
+{
+    CameraResolution crop = Custom(640, 480, 640, 480);
+    crop.offsetX = 320; // mirrored or not: the crop is centred
+    crop.offsetY = 240;
+    ASSERT_EQ(CameraSetResolutionEx(h, &crop), 0);
+}
+
+TEST_F(Windows, WindowIsStoredThroughTheCropOffsetAndEachMirror)
+{
+    const struct {
+        const char* name;
+        bool crop, mirrorH, mirrorV;
+        Quad set;
+        Quad raw;      // posted in the raw frame of the image it was set on
+        Quad onSensor; // read back on the whole sensor, unmirrored
+    } cases[] = {
+        {"crop offset", true, false, false, {10, 20, 100, 50}, {10, 20, 100, 50}, {330, 260, 100, 50}},
+        {"horizontal mirror", false, true, false, {0, 0, 100, 50}, {1180, 0, 100, 50}, {1180, 0, 100, 50}},
+        {"vertical mirror", false, false, true, {0, 0, 100, 50}, {0, 910, 100, 50}, {0, 910, 100, 50}},
+        {"crop with both mirrors", true, true, true, {0, 0, 100, 50}, {540, 430, 100, 50}, {860, 670, 100, 50}},
+    };
+    for (const auto& k : kWindowKinds) {
+        for (const auto& c : cases) {
+            OpenCamera(); // the whole 1280 x 960 sensor
+            ASSERT_EQ(CameraSetMirror(Handle(), 0, c.mirrorH), 0);
+            ASSERT_EQ(CameraSetMirror(Handle(), 1, c.mirrorV), 0);
+            if (c.crop)
+                SetCentreCrop(Handle());
+            ASSERT_EQ(k.set(Handle(), c.set[0], c.set[1], c.set[2], c.set[3]), 0) << k.name << " " << c.name;
+            EXPECT_EQ(Posted(k).back(), c.raw) << k.name << " " << c.name;
+            EXPECT_EQ(Read(k, Handle()), c.set) << k.name << " " << c.name << ": read back as set";
+
+            ASSERT_EQ(CameraSetMirror(Handle(), 0, 0), 0);
+            ASSERT_EQ(CameraSetMirror(Handle(), 1, 0), 0);
+            ASSERT_EQ(CameraSetResolution(Handle(), 0), 0);
+            EXPECT_EQ(Read(k, Handle()), c.onSensor) << k.name << " " << c.name;
+            EXPECT_EQ(Posted(k).back(), c.onSensor) << k.name << " " << c.name;
+        }
+    }
+}
+
+TEST_F(Windows, WindowBeyondASmallerImageStaysInsideIt)
+{
+    const struct {
+        Quad set;  // at 1280 x 960
+        Quad kept; // at 640 x 480 from the sensor's corner, read back and posted alike
+    } cases[] = {
+        {{1000, 0, 200, 100}, {640, 0, 0, 100}}, // wholly to the right
+        {{500, 400, 200, 100}, {500, 400, 140, 80}},
+        {{0, 900, 100, 40}, {0, 480, 100, 0}},
+    };
+    for (const auto& k : kWindowKinds) {
+        for (const auto& c : cases) {
+            OpenCamera();
+            ASSERT_EQ(k.set(Handle(), c.set[0], c.set[1], c.set[2], c.set[3]), 0) << k.name;
+            CameraResolution small = Custom(640, 480, 640, 480);
+            ASSERT_EQ(CameraSetResolutionEx(Handle(), &small), 0);
+            EXPECT_EQ(Read(k, Handle()), c.kept) << k.name << " " << c.set[0] << "," << c.set[1];
+            EXPECT_EQ(Posted(k).back(), c.kept) << k.name << " " << c.set[0] << "," << c.set[1];
+        }
     }
 }
 

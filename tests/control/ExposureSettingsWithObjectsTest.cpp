@@ -12,6 +12,7 @@ namespace {
 
 class WithObjects : public ExposureSettingsFixture {
 public:
+    static constexpr int kAeFeatureWord = 3; // the camera runs its automatic exposure
     SettingsCamera& OpenReal()
     {
         auto e = std::make_unique<CameraExposure>();
@@ -24,10 +25,11 @@ public:
     CameraWhiteBalance* realWb = nullptr;
 };
 
-TEST_F(WithObjects, ExposureSettingsArePostedForTheNextFrame)
+TEST_F(WithObjects, ExposureSettingsTakeEffectOnTheNextFrame)
 {
     device->config.factorySettings.resolutionIndex = 1;
     device->config.factorySettings.mirrorH = 1;
+    device->config.imageFeatures[kAeFeatureWord] = 1;
     OpenReal();
     ASSERT_EQ(CameraSetAeWindow(Handle(), 0, 0, 100, 50), 0);
     ASSERT_EQ(CameraSetAeState(Handle(), 1), 0);
@@ -35,17 +37,20 @@ TEST_F(WithObjects, ExposureSettingsArePostedForTheNextFrame)
     ASSERT_EQ(CameraSetLightFrequency(Handle(), 2), 0);
     ASSERT_EQ(CameraSetAeExposureRange(Handle(), 100.0, 900.0), 0);
     ASSERT_EQ(CameraSetAeAnalogGainRange(Handle(), 2000, 8000), 0);
-    const CameraExposureParam p = realExposure->Pending();
-    EXPECT_EQ(p.aeOn, 1u);
-    EXPECT_EQ(p.target, kTargetMax);
-    EXPECT_EQ(p.window, (std::array<int32_t, 4>{540, 0, 100, 50}));
-    EXPECT_EQ(p.windowPosted, 1);
-    EXPECT_EQ(p.lightFrequency, 2);
-    EXPECT_EQ(p.exposureMin, 100.0);
-    EXPECT_EQ(p.exposureMax, 900.0);
-    EXPECT_EQ(p.gainMin, 2000u);
-    EXPECT_EQ(p.gainMax, 8000u);
-    EXPECT_EQ(realExposure->ChangeCode(), kAeChangeGainRange);
+    EXPECT_EQ(realExposure->Current().aeOn, 0u) << "nothing applies before a frame";
+
+    ASSERT_EQ(ProcessGreyFrame(640, 480, 100), 0);
+
+    const CameraExposureParam& c = realExposure->Current();
+    EXPECT_EQ(c.aeOn, 1u);
+    EXPECT_EQ(c.target, kTargetMax);
+    EXPECT_EQ(c.windowEnabled, 1);
+    EXPECT_EQ(c.window, (std::array<int32_t, 4>{540, 0, 100, 50})) << "the raw frame's right edge";
+    EXPECT_EQ(c.lightFrequency, 2);
+    EXPECT_EQ(c.exposureMin, 100.0);
+    EXPECT_EQ(c.exposureMax, 900.0);
+    EXPECT_EQ(c.gainMin, 2000u);
+    EXPECT_EQ(c.gainMax, 8000u);
 }
 
 TEST_F(WithObjects, ManualExposureRestartsTheMeasuringCount)

@@ -185,6 +185,53 @@ TEST_F(ImageSettings, CustomTablesGoToThePipelinesThreeTables)
     EXPECT_EQ(CameraGetCurrentLut(Handle(), 0, out.data()), 0);
 }
 
+TEST_F(ImageSettings, CustomTablesAreWrittenPerChannelAndReadBackAsTheCurrentCurve)
+{
+    imageDevice->config.factorySettings.lutMode = kLutModeCustom;
+    OpenCamera();
+    const std::vector<uint16_t> all(4096, 1000), green(4096, 3000);
+    ASSERT_EQ(CameraSetCustomLut(Handle(), 0, all.data()), 0);
+    ASSERT_EQ(CameraSetCustomLut(Handle(), 2, green.data()), 0);
+    const struct {
+        int channel;
+        const std::vector<uint16_t>* expected;
+    } reads[] = {{0, &all}, {1, &all}, {2, &green}, {3, &all}};
+    for (const auto& r : reads) {
+        std::vector<uint16_t> custom(4096), current(4096);
+        ASSERT_EQ(CameraGetCustomLut(Handle(), r.channel, custom.data()), 0) << r.channel;
+        ASSERT_EQ(CameraGetCurrentLut(Handle(), r.channel, current.data()), 0) << r.channel;
+        EXPECT_EQ(custom, *r.expected) << r.channel;
+        EXPECT_EQ(current, *r.expected) << r.channel;
+    }
+
+    std::vector<uint16_t> out(4096, 7);
+    for (int channel : {-1, 4}) {
+        EXPECT_EQ(CameraSetCustomLut(Handle(), channel, green.data()), CAMERA_STATUS_INVALID_ARGUMENT) << channel;
+        EXPECT_EQ(CameraGetCurrentLut(Handle(), channel, out.data()), CAMERA_STATUS_INVALID_ARGUMENT) << channel;
+    }
+    EXPECT_EQ(out, std::vector<uint16_t>(4096, 7)) << "nothing written for a bad channel";
+    std::vector<uint16_t> red(4096);
+    ASSERT_EQ(CameraGetCustomLut(Handle(), 1, red.data()), 0);
+    EXPECT_EQ(red, all) << "a refused table changes no channel";
+}
+
+TEST_F(ImageSettings, OutputFormatThePipelineCannotWriteIsRefusedAndNeverSaved)
+{
+    OpenCamera();
+    const uint32_t before = Image().outputMediaType;
+    EXPECT_EQ(CameraSetIspOutFormat(Handle(), 0x01080009), CAMERA_STATUS_INVALID_ARGUMENT);
+    uint32_t type = 0;
+    ASSERT_EQ(CameraGetIspOutFormat(Handle(), &type), 0);
+    EXPECT_EQ(type, before);
+
+    // Saved and loaded again, the group still gives images.
+    ASSERT_EQ(CameraSaveParameter(Handle(), 0), 0);
+    ASSERT_EQ(CameraLoadParameter(Handle(), 0), 0);
+    CameraFrameHead head{};
+    ASSERT_EQ(ProcessGreyFrame(64, 48, 100, &head), 0);
+    EXPECT_EQ(head.mediaType, before);
+}
+
 TEST_F(ImageSettings, OutputFormatMirrorAndMonochrome)
 {
     OpenCamera();
@@ -251,6 +298,21 @@ TEST_F(ImageSettings, BlackLevelStoresWhatTheSensorReadsBack)
     EXPECT_EQ(Image().blackLevel, 6u);
 }
 
+TEST_F(ImageSettings, BlackLevelSaturatesAtTheSensorsByte)
+{
+    OpenCamera();
+    const struct {
+        int level;
+        int64_t sent;
+    } cases[] = {{300, 255}, {255, 255}, {0x10005, 255}, {-5, 0}, {17, 17}};
+    for (const auto& c : cases) {
+        imageDevice->Forget();
+        ASSERT_EQ(CameraSetBlackLevel(Handle(), c.level), 0) << c.level;
+        ASSERT_EQ(imageDevice->Count("SetBlackLevel"), 1u);
+        EXPECT_EQ(imageDevice->Ops("SetBlackLevel")[0].args.at(0), c.sent) << c.level;
+    }
+}
+
 TEST_F(ImageSettings, FrameSpeedRestartsOnlyForAListedSpeed)
 {
     OpenCamera();
@@ -302,13 +364,31 @@ TEST_F(ImageSettings, ResolutionIndexNeedsItsMaskBitOrACustomResolution)
     EXPECT_EQ(byIndex.width, imageDevice->resolutions[0].width);
 }
 
-CameraResolution Custom(uint32_t width, uint32_t height, uint32_t cropWidth, uint32_t cropHeight)
+TEST_F(ImageSettings, SettingsNeedingANewStreamReportAFailedRestart)
 {
-    CameraResolution r{};
-    r.index = 255;
-    r.width = width, r.height = height;
-    r.cropWidth = cropWidth, r.cropHeight = cropHeight;
-    return r;
+    const struct {
+        const char* name;
+        std::function<int(CameraHandle)> set;
+    } cases[] = {
+        {"frame speed", [](CameraHandle h) { return CameraSetFrameSpeed(h, 1); }},
+        {"resolution index", [](CameraHandle h) { return CameraSetResolution(h, 1); }},
+        {"custom resolution",
+         [](CameraHandle h) {
+             CameraResolution res = Custom(640, 480, 640, 480);
+             return CameraSetResolutionEx(h, &res);
+         }},
+        {"transfer mode", [](CameraHandle h) { return CameraSetImageTransferMode(h, 1); }},
+        {"sensor format", [](CameraHandle h) { return CameraSetSensorOutPixelFormat(h, FakeCameraDevice::kOtherRawType); }},
+        {"packet size", [](CameraHandle h) { return CameraGigeSetTransPacketSize(h, 4000); }},
+    };
+    for (const auto& c : cases) {
+        OpenCamera();
+        imageDevice->Program("OpenStream", CAMERA_STATUS_STREAM_OPEN_FAILED);
+        imageDevice->Forget();
+        EXPECT_EQ(c.set(Handle()), CAMERA_STATUS_FAILED) << c.name;
+        EXPECT_EQ(imageDevice->Count("CloseStream"), 1u) << c.name;
+        imageDevice->Program("OpenStream", 0);
+    }
 }
 
 TEST_F(ImageSettings, ResolutionExRoundsThenRequiresCropEqualToOutput)
@@ -358,6 +438,76 @@ TEST_F(ImageSettings, ResolutionExMovingOnlyTheOffsetKeepsTheStream)
     res.offsetX = 100;
     ASSERT_EQ(CameraSetResolutionEx(Handle(), &res), 0);
     EXPECT_EQ(res.offsetX, 1280u - 640u - 100u);
+}
+
+TEST_F(ImageSettings, ResolutionExMovingTheOffsetOfAStoredButIdleCustomResolutionRestarts)
+{
+    OpenCamera();
+    CameraResolution res = Custom(640, 480, 640, 480);
+    ASSERT_EQ(CameraSetResolutionEx(Handle(), &res), 0);
+    ASSERT_EQ(CameraSetResolution(Handle(), 0), 0); // the custom one stays stored
+    imageDevice->Forget();
+    res.offsetX = 100;
+    res.offsetY = 50;
+    ASSERT_EQ(CameraSetResolutionEx(Handle(), &res), 0);
+    EXPECT_EQ(imageDevice->Count("OpenStream"), 1u);
+    EXPECT_TRUE(imageDevice->windowStarts.empty());
+    CameraResolution cur{};
+    ASSERT_EQ(CameraGetCurResolution(Handle(), &cur), 0);
+    EXPECT_EQ(cur.width, 640u);
+    EXPECT_EQ(cur.height, 480u);
+    EXPECT_EQ(cur.offsetX, 100u);
+    EXPECT_EQ(imageDevice->lastStream.resolution.offsetY, 50u);
+}
+
+TEST_F(ImageSettings, ResolutionExChecksBinningMirroredOffsetsAndMinimumSizes)
+{
+    imageDevice->sensor.skipBinMask = 0x1; // 2x2 only
+    imageDevice->sensor.widthMin = 64;
+    imageDevice->sensor.heightMin = 48;
+    const struct {
+        const char* name;
+        bool mirrorV;
+        CameraResolution res;
+        int status;
+        uint32_t offsetY; // stored in sensor rows
+    } cases[] = {
+        {"2x2 binning of the whole sensor", false, [] { auto r = Custom(640, 480, 1280, 960); r.skipBinMode = 1; return r; }(),
+         0, 0},
+        {"3x3 not in the mask", false, [] { auto r = Custom(400, 320, 1200, 960); r.skipBinMode = 2; return r; }(),
+         CAMERA_STATUS_INVALID_ARGUMENT, 0},
+        {"binned output below the minimum", false,
+         [] { auto r = Custom(60, 48, 120, 96); r.skipBinMode = 1; return r; }(), CAMERA_STATUS_INVALID_ARGUMENT, 0},
+        {"vertical mirror counts rows from the bottom", true,
+         [] { auto r = Custom(640, 480, 640, 480); r.offsetY = 100; return r; }(), 0, 960 - 480 - 100},
+        {"vertical mirror past the top", true, [] { auto r = Custom(640, 480, 640, 480); r.offsetY = 600; return r; }(),
+         CAMERA_STATUS_INVALID_ARGUMENT, 0},
+        {"the minimum size", false, Custom(64, 48, 64, 48), 0, 0},
+        {"narrower than the minimum", false, Custom(60, 48, 60, 48), CAMERA_STATUS_INVALID_ARGUMENT, 0},
+        {"lower than the minimum", false, Custom(64, 46, 64, 46), CAMERA_STATUS_INVALID_ARGUMENT, 0},
+    };
+    for (const auto& c : cases) {
+        OpenCamera();
+        if (c.mirrorV) {
+            ASSERT_EQ(CameraSetMirror(Handle(), 1, 1), 0);
+        }
+        imageDevice->Forget();
+        CameraResolution res = c.res;
+        ASSERT_EQ(CameraSetResolutionEx(Handle(), &res), c.status) << c.name;
+        CameraResolution cur{};
+        ASSERT_EQ(CameraGetCurResolution(Handle(), &cur), 0);
+        if (c.status != 0) {
+            EXPECT_EQ(imageDevice->Count("OpenStream"), 0u) << c.name;
+            EXPECT_EQ(cur.width, 1280u) << c.name;
+            continue;
+        }
+        EXPECT_EQ(imageDevice->Count("OpenStream"), 1u) << c.name;
+        EXPECT_EQ(cur.width, c.res.width) << c.name;
+        EXPECT_EQ(cur.height, c.res.height) << c.name;
+        EXPECT_EQ(cur.skipBinMode, c.res.skipBinMode) << c.name;
+        EXPECT_EQ(cur.offsetY, c.offsetY) << c.name;
+        EXPECT_EQ(imageDevice->lastStream.resolution.cropHeight, c.res.cropHeight) << c.name;
+    }
 }
 
 TEST_F(ImageSettings, ResolutionExKeepsAPresetIndexOnlyForItsOwnSize)

@@ -34,22 +34,6 @@ constexpr int32_t kMatrixOne = 256;
 
 void QMC_API IgnoreFrame(CameraHandle, uint8_t*, CameraFrameHead*, void*) {}
 
-// A clock that moves only when slept on, and runs a step on the first sleep.
-class SteppingClock : public CClock {
-public:
-    uint64_t NowMs() override { return m_Now; }
-    void SleepMs(uint32_t ms) override
-    {
-        m_Now += ms;
-        if (auto step = std::exchange(onFirstSleep, nullptr))
-            step();
-    }
-    std::function<void()> onFirstSleep;
-
-private:
-    uint64_t m_Now = 0;
-};
-
 class ProcessedFrame : public CameraControlFixture {
 protected:
     ProcessedFrame()
@@ -230,8 +214,7 @@ TEST_F(ProcessedFrame, OnceWbWaitsAboutOneSecondOnTheLibraryClockWhenNoFrameCome
 TEST_F(ProcessedFrame, OnceWbReturnsOnTheNextProcessedFrame)
 {
     OpenPlaying();
-    auto clock = std::make_shared<SteppingClock>();
-    const auto previous = CClock::Install(clock);
+    ManualClockScope clock;
     bool processed = false;
     clock->onFirstSleep = [&] {
         Commit(1);
@@ -240,7 +223,6 @@ TEST_F(ProcessedFrame, OnceWbReturnsOnTheNextProcessedFrame)
     };
     EXPECT_EQ(camera->SetOnceWB(), CAMERA_STATUS_SUCCESS);
     const uint64_t waited = clock->NowMs();
-    CClock::Install(previous);
     EXPECT_TRUE(processed);
     EXPECT_LT(waited, 100u);
     EXPECT_EQ(trace, (std::vector<std::string>{"exposure", "whitebalance"}));

@@ -145,6 +145,26 @@ TEST_F(Stream, SameTransferModeOrPixelFormatDoesNotRestart)
     EXPECT_EQ(type, FakeCameraDevice::kOtherRawType);
 }
 
+TEST_F(Stream, TransferModeOrPixelFormatTheCameraCannotRunIsRefusedWithoutARestart)
+{
+    ASSERT_EQ(Open(), 0);
+    device->Forget();
+    for (int mode : {3, -1, 255})
+        EXPECT_EQ(CameraSetImageTransferMode(camera.get(), mode), CAMERA_STATUS_INVALID_ARGUMENT) << mode;
+    // Only what the sensor lists: not a code it does not deliver, nor a format
+    // of the pipeline's output.
+    for (uint32_t type : {0xFFFFFFFFu, uint32_t(CAMERA_MEDIA_TYPE_BGR8), 0u})
+        EXPECT_EQ(CameraSetSensorOutPixelFormat(camera.get(), type), CAMERA_STATUS_INVALID_ARGUMENT) << type;
+    EXPECT_EQ(device->Count("CloseStream") + device->Count("OpenStream"), 0u);
+    int mode = -1;
+    uint32_t type = 0;
+    EXPECT_EQ(CameraGetImageTransferMode(camera.get(), &mode), 0);
+    EXPECT_EQ(CameraGetSensorOutPixelFormat(camera.get(), &type), 0);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(type, FakeCameraDevice::kRawType);
+    EXPECT_EQ(CameraSetImageTransferMode(camera.get(), 2), 0) << "the last mode the sensors know";
+}
+
 TEST_F(Stream, StreamExportsRefuseNullHandleAndNullOutputs)
 {
     int i = 0;

@@ -26,6 +26,15 @@ protected:
         device->Forget();
         return *camera;
     }
+    // The later of the transfer's start and stop.
+    std::string LastTransferCall()
+    {
+        const auto& calls = device->Calls();
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->op == "StartTransfer" || it->op == "StopTransfer")
+                return it->op;
+        return "";
+    }
 };
 
 struct RangeCase {
@@ -119,6 +128,15 @@ TEST_F(TriggerSettings, SettersStoreAndSendWhereTheValueIsInForce)
          [](const CameraParameterRecord& r) { return uint32_t(r.outputs[0].outputState); }, 1},
         {"PWM on a PWM output", [](CameraHandle h) { return CameraSetOutputIOPWM(h, 2, 100, 30); }, "SetOutputIOPWM",
          {2, 100, 30}, [](const CameraParameterRecord& r) { return r.outputs[2].pwmHighTime; }, 30},
+        {"PWM on a strobe", [](CameraHandle h) { return CameraSetOutputIOPWM(h, 0, 80, 20); }, nullptr, {},
+         [](const CameraParameterRecord& r) { return r.outputs[0].pwmPeriod; }, 80},
+        {"strobe mode on a strobe", [](CameraHandle h) { return CameraSetStrobeMode(h, 0, 1); }, "SetStrobeMode",
+         {0, 1}, [](const CameraParameterRecord& r) { return r.outputs[0].strobeMode; }, 1},
+        {"strobe pulse width on a strobe", [](CameraHandle h) { return CameraSetStrobePulseWidth(h, 0, 300); },
+         "SetStrobePulseWidth", {0, 300}, [](const CameraParameterRecord& r) { return r.outputs[0].strobePulseWidth; },
+         300},
+        {"strobe pulse width on a PWM output", [](CameraHandle h) { return CameraSetStrobePulseWidth(h, 2, 400); },
+         nullptr, {}, [](const CameraParameterRecord& r) { return r.outputs[2].strobePulseWidth; }, 400},
     };
     for (const auto& c : cases) {
         device->Forget();
@@ -129,7 +147,8 @@ TEST_F(TriggerSettings, SettersStoreAndSendWhereTheValueIsInForce)
             EXPECT_EQ(device->Ops(c.op)[0].args, c.args) << c.name;
         } else {
             EXPECT_EQ(device->Count("SetTriggerSignalType") + device->Count("SetStrobeDelayTime") +
-                          device->Count("SetOutputIOState"),
+                          device->Count("SetOutputIOState") + device->Count("SetOutputIOPWM") +
+                          device->Count("SetStrobePulseWidth"),
                       0u)
                 << c.name;
         }
@@ -143,6 +162,15 @@ TEST_F(TriggerSettings, SettersStoreAndSendWhereTheValueIsInForce)
     EXPECT_EQ(high, 30u);
     EXPECT_EQ(CameraGetOutputIOState(camera.get(), 1, &state), 0);
     EXPECT_EQ(state, 1);
+    int strobeMode = -1;
+    uint32_t width = 0;
+    EXPECT_EQ(CameraGetStrobeMode(camera.get(), 0, &strobeMode), 0);
+    EXPECT_EQ(strobeMode, 1);
+    EXPECT_EQ(CameraGetStrobePulseWidth(camera.get(), 0, &width), 0);
+    EXPECT_EQ(width, 300u);
+    EXPECT_EQ(CameraGetOutputIOPWM(camera.get(), 0, &period, &high), 0);
+    EXPECT_EQ(period, 80u);
+    EXPECT_EQ(high, 20u);
 }
 
 TEST_F(TriggerSettings, DeviceFailuresAreReturnedAndNotStored)
@@ -185,6 +213,68 @@ TEST_F(TriggerSettings, OutputModeSwitchSendsTheStoredSettingsOfTheNewMode)
     EXPECT_EQ(mode, 2) << "stored in every case";
 }
 
+TEST_F(TriggerSettings, OutputModeSwitchToGeneralOutputOrPwmSendsThatModesSettings)
+{
+    const struct {
+        const char* name;
+        int mode;
+        const char* op;
+        std::vector<int64_t> args;
+    } cases[] = {
+        {"general output", 1, "SetOutputIOState", {0, 1}},
+        {"PWM", 2, "SetOutputIOPWM", {0, 90, 30}},
+    };
+    for (const auto& c : cases) {
+        OpenWithLines(); // output 0 starts as a strobe
+        ASSERT_EQ(CameraSetOutputIOState(camera.get(), 0, 1), 0);
+        ASSERT_EQ(CameraSetOutputIOPWM(camera.get(), 0, 90, 30), 0);
+        device->Forget();
+        EXPECT_EQ(CameraSetOutputIOMode(camera.get(), 0, c.mode), 0) << c.name;
+        const auto modes = device->Ops("SetOutputIOMode");
+        ASSERT_EQ(modes.size(), 2u) << c.name;
+        EXPECT_EQ(modes[0].args, Args({0, 255})) << c.name;
+        EXPECT_EQ(modes[1].args, Args({0, c.mode})) << c.name;
+        ASSERT_EQ(device->Count(c.op), 1u) << c.name;
+        EXPECT_EQ(device->Ops(c.op)[0].args, c.args) << c.name;
+        EXPECT_EQ(device->Count("SetStrobeMode") + device->Count("SetStrobePulseWidth"), 0u) << c.name;
+        int mode = -1;
+        EXPECT_EQ(CameraGetOutputIOMode(camera.get(), 0, &mode), 0);
+        EXPECT_EQ(mode, c.mode) << c.name;
+    }
+}
+
+TEST_F(TriggerSettings, ValuesAByteFieldOrTheOutputCannotHoldAreRefused)
+{
+    const struct {
+        const char* name;
+        std::function<int(CameraHandle)> set;
+    } cases[] = {
+        {"output mode 256", [](CameraHandle h) { return CameraSetOutputIOMode(h, 0, 256); }},
+        {"output mode 3", [](CameraHandle h) { return CameraSetOutputIOMode(h, 0, 3); }},
+        {"output mode 255", [](CameraHandle h) { return CameraSetOutputIOMode(h, 0, 255); }},
+        {"output mode -1", [](CameraHandle h) { return CameraSetOutputIOMode(h, 0, -1); }},
+        {"output state 256", [](CameraHandle h) { return CameraSetOutputIOState(h, 1, 256); }},
+        {"output state -1", [](CameraHandle h) { return CameraSetOutputIOState(h, 1, -1); }},
+        {"input mode 256", [](CameraHandle h) { return CameraSetInputIOMode(h, 0, 256); }},
+        {"input mode -1", [](CameraHandle h) { return CameraSetInputIOMode(h, 0, -1); }},
+    };
+    OpenWithLines();
+    ASSERT_EQ(CameraSetOutputIOMode(camera.get(), 1, 1), 0); // output 1 general output
+    device->Forget();
+    for (const auto& c : cases)
+        EXPECT_EQ(c.set(camera.get()), CAMERA_STATUS_INVALID_ARGUMENT) << c.name;
+    EXPECT_EQ(device->Count("SetOutputIOMode") + device->Count("SetOutputIOState") + device->Count("SetInputIOMode"),
+              0u)
+        << "nothing reaches the device";
+    int outMode = -1, state = -1, inMode = -1;
+    EXPECT_EQ(CameraGetOutputIOMode(camera.get(), 0, &outMode), 0);
+    EXPECT_EQ(CameraGetOutputIOState(camera.get(), 1, &state), 0);
+    EXPECT_EQ(CameraGetInputIOMode(camera.get(), 0, &inMode), 0);
+    EXPECT_EQ(outMode, 0);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(inMode, 0);
+}
+
 TEST_F(TriggerSettings, InputModeToTriggerResendsItsSettingsInHardwareMode)
 {
     OpenWithLines();
@@ -217,6 +307,59 @@ TEST_F(TriggerSettings, HardwareModeReinitialisesAndSendsTheTriggerInputs)
     EXPECT_EQ(CameraGetTriggerMode(camera.get(), &mode), 0);
     EXPECT_EQ(mode, 2);
     EXPECT_EQ(CameraSoftTrigger(camera.get()), -1) << "only in software-trigger mode";
+}
+
+TEST_F(TriggerSettings, ModeTheSensorRefusesIsReturnedAndTheCameraKeepsItsMode)
+{
+    const struct {
+        uint32_t from, to;
+    } cases[] = {{2, 0}, {0, 2}, {0, 1}, {1, 2}};
+    for (const auto& c : cases) {
+        OpenWithLines();
+        ASSERT_EQ(CameraSetTriggerMode(camera.get(), int(c.from)), 0) << c.from;
+        device->Program("SetTriggerMode", CAMERA_STATUS_TRANSFER_FAILED);
+        device->Forget();
+        EXPECT_EQ(CameraSetTriggerMode(camera.get(), int(c.to)), CAMERA_STATUS_TRANSFER_FAILED) << c.from << "->" << c.to;
+        int mode = -1;
+        EXPECT_EQ(CameraGetTriggerMode(camera.get(), &mode), 0);
+        EXPECT_EQ(mode, int(c.from)) << c.from << "->" << c.to;
+        const auto sent = device->Ops("SetTriggerMode");
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().args, Args({c.from})) << "the sensor is given its mode back";
+        EXPECT_FALSE(camera->IsTriggerGated());
+        EXPECT_EQ(LastTransferCall(), "StartTransfer") << "the transfer runs again";
+        device->Program("SetTriggerMode", 0);
+    }
+}
+
+TEST_F(TriggerSettings, ModeChangeWhilePlayingStopsAndRestartsTheSensorOutput)
+{
+    const struct {
+        const char* name;
+        bool playing;
+        int mode;
+        int sensorAnswer;
+        size_t disabled, enabled;
+        const char* lastTransfer;
+    } cases[] = {
+        {"playing, hardware trigger", true, 2, 0, 1, 1, "StartTransfer"},
+        {"playing, continuous", true, 0, 0, 1, 1, "StartTransfer"},
+        {"playing, gated software trigger", true, 1, CAMERA_STATUS_NOT_SUPPORTED, 1, 0, "StopTransfer"},
+        {"paused", false, 2, 0, 0, 0, "StartTransfer"},
+    };
+    for (const auto& c : cases) {
+        OpenWithLines();
+        if (c.playing) {
+            ASSERT_EQ(camera->Play(), 0);
+        }
+        device->Program("SetTriggerMode", c.sensorAnswer);
+        device->Forget();
+        EXPECT_EQ(CameraSetTriggerMode(camera.get(), c.mode), c.sensorAnswer) << c.name;
+        EXPECT_EQ(device->Count("Img_Disable"), c.disabled) << c.name;
+        EXPECT_EQ(device->Count("Img_Enable"), c.enabled) << c.name;
+        EXPECT_EQ(LastTransferCall(), c.lastTransfer) << c.name;
+        device->Program("SetTriggerMode", 0);
+    }
 }
 
 TEST_F(TriggerSettings, LeavingGatedModeClearsTheGateAndRestartsTheTransfer)

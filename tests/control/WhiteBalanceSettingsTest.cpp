@@ -1,10 +1,10 @@
 #include "ExposureSettingsFixture.h"
 #include "LogCapture.h"
+#include "ManualClock.h"
 #include "QMCamera.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 namespace {
 
@@ -91,16 +91,27 @@ TEST_F(WhiteBalance, OnceNeedsTheFeatureAndManualMode)
     EXPECT_EQ(wb->Count("OnceWB"), 0u);
 }
 
-TEST_F(WhiteBalance, OnceOnAPausedCameraPostsAndGivesUpAfterItsWait)
+TEST_F(WhiteBalance, OnceWaitsOnTheLibraryClockUntilAFrameIsProcessed)
 {
     device->config.imageFeatures[kOneShotWord] = 1;
-    OpenCamera();
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(CameraSetOnceWB(Handle()), 0);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(wb->Count("OnceWB"), 1u);
-    // No frame comes, so the whole wait passes.
-    EXPECT_GE(waited, std::chrono::milliseconds(500));
+    const struct {
+        const char* name;
+        bool frameDuringWait;
+        uint64_t minMs, maxMs; // the wait on the library clock
+    } cases[] = {
+        {"no frame comes: the whole second", false, 1000, 1010},
+        {"a frame is processed: at once", true, 1, 10},
+    };
+    for (const auto& c : cases) {
+        OpenCamera();
+        ManualClockScope clock;
+        if (c.frameDuringWait)
+            clock->onFirstSleep = [&] { ASSERT_EQ(ProcessGreyFrame(64, 48, 128), 0); };
+        EXPECT_EQ(CameraSetOnceWB(Handle()), 0) << c.name;
+        EXPECT_EQ(wb->Count("OnceWB"), 1u) << c.name;
+        EXPECT_GE(clock->NowMs(), c.minMs) << c.name;
+        EXPECT_LE(clock->NowMs(), c.maxMs) << c.name;
+    }
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 // for the lifetime of the object.
 #include "platform/Clock.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class ManualClock : public CClock {
@@ -16,10 +18,18 @@ public:
     }
     void SleepMs(uint32_t ms) override
     {
-        std::lock_guard lock(m_Lock);
-        m_Now += ms;
-        m_Sleeps.push_back(ms);
+        std::function<void()> step;
+        {
+            std::lock_guard lock(m_Lock);
+            m_Now += ms;
+            m_Sleeps.push_back(ms);
+            step = std::exchange(onFirstSleep, nullptr);
+        }
+        if (step)
+            step();
     }
+    // Runs once, on the first sleep after it is set: what happens meanwhile.
+    std::function<void()> onFirstSleep;
     std::vector<uint32_t> Sleeps()
     {
         std::lock_guard lock(m_Lock);
