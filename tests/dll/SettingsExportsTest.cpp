@@ -32,6 +32,8 @@ struct Api {
         QMC_GET(CameraSaveParameter);
         QMC_GET(CameraLoadParameter);
         QMC_GET(CameraSetAeState);
+        QMC_GET(CameraGetAeState);
+        QMC_GET(CameraGetResolution);
         QMC_GET(CameraSetOutputIOMode);
         QMC_GET(CameraGetOutputIOMode);
         QMC_GET(CameraSetOutputIOState);
@@ -69,6 +71,8 @@ struct Api {
     decltype(&::CameraSaveParameter) CameraSaveParameter;
     decltype(&::CameraLoadParameter) CameraLoadParameter;
     decltype(&::CameraSetAeState) CameraSetAeState;
+    decltype(&::CameraGetAeState) CameraGetAeState;
+    decltype(&::CameraGetResolution) CameraGetResolution;
     decltype(&::CameraSetOutputIOMode) CameraSetOutputIOMode;
     decltype(&::CameraGetOutputIOMode) CameraGetOutputIOMode;
     decltype(&::CameraSetOutputIOState) CameraSetOutputIOState;
@@ -101,10 +105,15 @@ protected:
     static void TearDownTestSuite() { SetEnvironmentVariableA("QMCAMERA_SIMULATOR", nullptr); }
 
     SettingsExports() : api(dll) {}
+    // Closing saves the settings for the next opening: the suites after this
+    // one find the resolution and the exposure state they would have found.
     ~SettingsExports() override
     {
-        if (h)
-            api.CameraUnInit(h);
+        if (!h)
+            return;
+        api.CameraSetResolution(h, openedResolution);
+        api.CameraSetAeState(h, openedAeState);
+        api.CameraUnInit(h);
     }
 
     void OpenPlaying()
@@ -113,6 +122,8 @@ protected:
         int count = 0;
         ASSERT_EQ(api.CameraEnumerateDevice(&count), CAMERA_STATUS_SUCCESS);
         ASSERT_EQ(api.CameraInit(&h, 0), CAMERA_STATUS_SUCCESS);
+        ASSERT_EQ(api.CameraGetResolution(h, &openedResolution), CAMERA_STATUS_SUCCESS);
+        ASSERT_EQ(api.CameraGetAeState(h, &openedAeState), CAMERA_STATUS_SUCCESS);
         ASSERT_EQ(api.CameraPlay(h), CAMERA_STATUS_SUCCESS);
     }
     // The head of the next raw frame.
@@ -141,6 +152,8 @@ protected:
     DllUnderTest dll;
     Api api;
     CameraHandle h = nullptr;
+    int openedResolution = 0;
+    int openedAeState = 0;
 };
 
 std::string Text(std::initializer_list<double> values)
