@@ -348,6 +348,42 @@ typedef void (QMC_API *CameraCaptureCallback)(CameraHandle handle, uint8_t* raw,
 
 /* Identity */
 CameraStatus QMC_API CameraSdkGetVersionString(char out[32]);
+/* The capability block with the camera's own tables (see CameraCapability);
+ * CAMERA_STATUS_NOT_INITIALIZED before initialisation has finished,
+ * CAMERA_STATUS_FAILED on a camera without its device data,
+ * CAMERA_STATUS_INVALID_ARGUMENT for a null out. */
+CameraStatus QMC_API CameraGetCapability(CameraHandle handle, CameraCapability* out);
+/* The 32 bytes of the friendly name; CAMERA_STATUS_NOT_INITIALIZED before
+ * initialisation has finished. */
+CameraStatus QMC_API CameraGetFriendlyName(CameraHandle handle, char out[32]);
+/* Written to the camera's memory; the name read back changes only when the
+ * camera took it (31 characters at most). The camera's status otherwise. */
+CameraStatus QMC_API CameraSetFriendlyName(CameraHandle handle, const char* name);
+/* Serial numbers are 32 bytes, not terminated when all 32 are used. Level 0
+ * is the one read when the camera was opened; levels 1 and 2 are read from
+ * and written to the camera's memory (only they can be written). */
+CameraStatus QMC_API CameraWriteSN(CameraHandle handle, const uint8_t* sn, int level);
+CameraStatus QMC_API CameraReadSN(CameraHandle handle, uint8_t* sn, int level);
+/* The camera's user-data area (CameraCapability.userDataSize bytes):
+ * CAMERA_STATUS_NOT_SUPPORTED when it has none, CAMERA_STATUS_INVALID_ARGUMENT
+ * for a negative length or a range beyond the area. */
+CameraStatus QMC_API CameraSaveUserData(CameraHandle handle, uint32_t offset, const uint8_t* data, int length);
+CameraStatus QMC_API CameraLoadUserData(CameraHandle handle, uint32_t offset, uint8_t* data, int length);
+/* The firmware version text, "v1.0.0.0" for firmware word 0x1000. */
+CameraStatus QMC_API CameraGetFirmwareVision(CameraHandle handle, char out[32]);
+/* The device kind of CameraDeviceInfo (0x2001: network camera). */
+CameraStatus QMC_API CameraGetDeviceType(CameraHandle handle, int* type);
+/* The interface version text, "V1.0.0.9" for configuration version 0x1009. */
+CameraStatus QMC_API CameraGetInerfaceVersion(CameraHandle handle, char out[32]);
+/* needed is always 0: no firmware update is offered. */
+CameraStatus QMC_API CameraCheckFwUpdate(CameraHandle handle, int* needed);
+/* Exported under its decorated name _CameraGetReconnectCount@8: how often
+ * the camera was found lost since it was opened. */
+CameraStatus QMC_API CameraGetReconnectCount(CameraHandle handle, uint32_t* count);
+/* One pulse of duration milliseconds (at most 16383) on the guide port:
+ * direction 0 east, 1 north, 2 south, 3 west. CAMERA_STATUS_NOT_SUPPORTED on
+ * cameras without a guide port. */
+CameraStatus QMC_API CameraPulseGuide(CameraHandle handle, int direction, int duration);
 
 /* Enumeration and opening */
 

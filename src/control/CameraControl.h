@@ -14,6 +14,7 @@
 
 #include "QMCamera.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -200,6 +201,24 @@ public:
     int CameraSetOutputIOPWM(int output, uint32_t period, uint32_t high);
     int CameraGetOutputIOPWM(int output, uint32_t* period, uint32_t* high) const;
     int CameraGetInputIOState(int input, int* state);
+
+    // Identity and persistent data. Serial numbers are 32-byte fields, not
+    // terminated when full; levels 1 and 2 and the user data are read from
+    // and written to the camera's memory.
+    int CameraGetCapability(CameraCapability* out) const;
+    // The device's status; the kept friendly name changes only on success.
+    int CameraSetFriendlyName(const char* name);
+    int CameraWriteSN(const uint8_t* sn, int level);
+    // Level 0 is the serial number read when the device was attached.
+    int CameraReadSN(uint8_t* sn, int level);
+    int CameraSaveUserData(uint32_t offset, const uint8_t* data, int length);
+    int CameraLoadUserData(uint32_t offset, uint8_t* data, int length);
+    // Texts of the device-information page, terminated; the guide page
+    // pulses through the inherited PulseGuide.
+    using TextField = std::array<char, kFirmwareBytes>;
+    TextField FirmwareText() const;
+    // "V%d.%d.%d.%d" of the property block's configuration version.
+    TextField InterfaceVersionText() const;
 
     // A window stored against the reference from, in raw pixels of to.
     RawWindow ConvertWindow(const int32_t (&window)[4], const CameraWindowReference& from,
