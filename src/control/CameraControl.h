@@ -201,6 +201,12 @@ public:
     int CameraGetOutputIOPWM(int output, uint32_t* period, uint32_t* high) const;
     int CameraGetInputIOState(int input, int* state);
 
+    // Overlays: cross lines and the measuring windows, burnt into an image
+    // or drawn on the display surface's DC (an HDC).
+    int SetCrossLine(int index, int x, int y, uint32_t colour, int visible);
+    int ImageOverlay(uint8_t* image, const CameraFrameHead* head);
+    int DrawDisplayOverlay(CameraDeviceContext dc, const CameraDisplayInfo* info);
+
     // A window stored against the reference from, in raw pixels of to.
     RawWindow ConvertWindow(const int32_t (&window)[4], const CameraWindowReference& from,
                             const CameraResolution& to) const;
