@@ -659,6 +659,49 @@ CameraStatus QMC_API CameraGetInputIOState(CameraHandle handle, int input, int* 
 
 /* Display, saving, settings window, guide port */
 
+/* Window handles and device contexts cross this interface as void*, so that
+ * the header needs no windows.h: pass an HWND as it is, cast the HDC of the
+ * display callback back to HDC. CameraRect has the layout of RECT. */
+typedef void* CameraWindowHandle;  /* HWND */
+typedef void* CameraDeviceContext; /* HDC */
+typedef struct CameraRect {
+    int32_t left, top, right, bottom;
+} CameraRect;
+
+/* What the display callback is told about the frame being shown. */
+typedef struct CameraDisplayInfo {
+    int32_t    width, height;  /* of the image */
+    CameraRect destination;    /* screen coordinates */
+    CameraRect source;         /* image coordinates */
+} CameraDisplayInfo;
+
+/* Cross lines: index 0 to 8; colour is a COLORREF (red in the low byte).
+ * Any non-zero visible shows the line; hiding keeps its position and colour
+ * (x, y and colour are taken only with a visible line). Lines on the first
+ * row or column are not drawn. */
+CameraStatus QMC_API CameraSetCrossLine(CameraHandle handle, int index, int x, int y, uint32_t color, int visible);
+/* CAMERA_STATUS_INVALID_ARGUMENT for an index outside 0 to 8, nothing written;
+ * visible is written as 0 or 1; null outputs are skipped. */
+CameraStatus QMC_API CameraGetCrossLine(CameraHandle handle, int index, int* x, int* y, uint32_t* color,
+                                        int* visible);
+/* Burns the visible cross lines and measuring windows (AE yellow, WB cyan)
+ * into image, described by head. RGB8, BGR8, RGBA8 and BGRA8 only
+ * (CAMERA_STATUS_NOT_SUPPORTED otherwise, image untouched); the fourth byte
+ * of a pixel is never written. */
+CameraStatus QMC_API CameraImageOverlay(CameraHandle handle, uint8_t* image, CameraFrameHead* head);
+/* Renders text (ANSI, at most 259 characters) in the font fontName with cells
+ * of fontWidth x fontHeight pixels into a box of boxWidth x boxHeight at
+ * (x, y) of image: a fixed advance of one cell, lines broken at the box width,
+ * the baseline at three quarters of the cell. Pixels outside the image are
+ * not written. No camera is needed; unused is not read.
+ * CAMERA_STATUS_INVALID_ARGUMENT for a null pointer, CAMERA_STATUS_NOT_SUPPORTED
+ * for a format other than RGB8, BGR8, RGBA8 and BGRA8, CAMERA_STATUS_FAILED
+ * when the font cannot be made or a size or the box is not positive or too
+ * large. */
+CameraStatus QMC_API CameraDrawText(uint8_t* image, CameraFrameHead* head, const char* fontName, int fontWidth,
+                                    int fontHeight, const char* text, int x, int y, int boxWidth, int boxHeight,
+                                    uint32_t color, uint32_t unused);
+
 /* File kinds of CameraSaveImage: the extension appended to the base name. */
 typedef enum CameraImageFileType {
     ImageFileJpg = 1, /* "<base>.jpg" */

@@ -220,6 +220,12 @@ public:
     // "V%d.%d.%d.%d" of the property block's configuration version.
     TextField InterfaceVersionText() const;
 
+    // Overlays: cross lines and the measuring windows, burnt into an image
+    // or drawn on the display surface's DC (an HDC).
+    int SetCrossLine(int index, int x, int y, uint32_t colour, int visible);
+    int ImageOverlay(uint8_t* image, const CameraFrameHead* head);
+    int DrawDisplayOverlay(CameraDeviceContext dc, const CameraDisplayInfo* info);
+
     // A window stored against the reference from, in raw pixels of to.
     RawWindow ConvertWindow(const int32_t (&window)[4], const CameraWindowReference& from,
                             const CameraResolution& to) const;
