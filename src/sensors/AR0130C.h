@@ -34,13 +34,6 @@ public:
     int SetWindowStart(uint32_t x, uint32_t y) override;
 
 private:
-    int PowerSequence(uint32_t deviceType);
-    // Clock, blanking and capture-control set-up of the device type.
-    int SetUpDeviceType(uint32_t deviceType);
     void CalculateWindow();
-    void RecomputeTiming();
     ar0130::WindowRegs WindowRegisters() const;
-    int WriteList(std::span<const SensorRegRow> rows);
-    int WriteReg(uint16_t reg, uint16_t value);
-    uint32_t MaxExposureLines() const;
 };

@@ -2,6 +2,8 @@
 // Register tables of the AR0130: the fixed set-up lists, the gain table and
 // the lists whose values follow the window and the pixel clock.
 #include "device/DeviceRecords.h"
+#include "sensors/SensorDeviceTypes.h"
+#include "sensors/SensorPowerUp.h"
 
 #include <array>
 #include <cstdint>
@@ -94,5 +96,15 @@ struct ChipPll {
     uint16_t multiplier;
 };
 ChipPll ChipPllFor(uint32_t deviceType);
+
+} // namespace ar0130
+
+namespace ar0130 {
+
+// Power pins and pauses per device type; the bus set-up follows on every type.
+extern const std::array<PowerSequence, 5> kPowerSequences;
+// Blanking, clocks and capture set-up per device type; the last row takes
+// every other type.
+extern const std::array<DeviceTypeRow, 6> kDeviceTypeRows;
 
 } // namespace ar0130

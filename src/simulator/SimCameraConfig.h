@@ -28,7 +28,9 @@ struct SimCameraConfig {
     // cameras start blank and are stepped with patterns unless a test says so.
     bool liveScene = false;
     uint32_t frameIntervalUs = 0;     // 0: frames only when a test steps the stream
-    static constexpr uint32_t kLiveFrameIntervalUs = 33333; // about 30 frames a second
+    // Frames at the period the sensor is programmed to (its frame time, or
+    // its exposure where that is longer) unless frameIntervalUs is set.
+    bool sensorPaced = false;
 };
 
 // Reads the variable's value: a plain count ("1" to "16") gives that many

@@ -40,9 +40,27 @@ CSimController::CSimController(const SimCameraConfig& config)
     : m_Fpga(DeviceTypeFromModelCode(config.modelCode), config.fpgaVersion),
       m_FpgaConfig(qmc::sim::FpgaOptionsFor(DeviceTypeFromModelCode(config.modelCode), config.fpgaVersion)),
       m_BoardId(BoardIdOf(config.memory)), m_FirmwareVersion(config.firmwareVersion),
-      m_Scene(config.sensorId)
+      m_Scene(config.sensorId), m_DeviceType(DeviceTypeFromModelCode(config.modelCode))
 {
     m_SensorBus.AddChip(CSimSensorChip(config.sensorId));
+}
+
+std::optional<uint8_t> CSimController::ClockByte() const
+{
+    // 0xD4 to the synthesiser's address: its register byte, then the divider.
+    constexpr uint8_t kSynthesiserAddress = 0x41;
+    constexpr uint8_t kDividerRegister = 0xC8;
+    const auto it = m_BusDevices.find(kSynthesiserAddress);
+    if (it == m_BusDevices.end() || it->second.size() < 2 || it->second[0] != kDividerRegister)
+        return std::nullopt;
+    return it->second[1];
+}
+
+SimProgrammedCamera CSimController::ProgrammedCamera()
+{
+    static const CSimSensorChip kNoChip(0);
+    const CSimSensorChip* chip = m_SensorBus.FirstChip();
+    return {m_DeviceType, m_Fpga, chip ? *chip : kNoChip, ClockByte()};
 }
 
 void CSimController::InjectFault(uint8_t code, SimFault fault, int times, int skip)

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 class CSimController {
@@ -45,6 +46,10 @@ public:
     CSimGpio& Gpio() { return m_Gpio; }
     CSimSensorBus& SensorBus() { return m_SensorBus; }
     CSimSceneSource& Scene() { return m_Scene; } // what the sensor sees
+    // What the library programmed that shapes the sensor's frames and timing.
+    SimProgrammedCamera ProgrammedCamera();
+    // The byte last sent to the map-B clock synthesiser, if any.
+    std::optional<uint8_t> ClockByte() const;
     CSimMemory& Eeprom() { return m_Eeprom; }
     CSimMemory& Flash() { return m_Flash; }
     uint16_t BoardId() const { return m_BoardId; }
@@ -94,4 +99,5 @@ private:
     std::map<uint8_t, Pending> m_Faults;
     std::vector<SimRequest> m_Requests;
     CSimSceneSource m_Scene;
+    uint32_t m_DeviceType;
 };

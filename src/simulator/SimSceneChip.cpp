@@ -2,18 +2,33 @@
 
 #include "simulator/SimAR0130.h"
 
+#include <iterator>
+
 namespace {
 
-constexpr uint32_t kSensorAR0130 = 2;
+using ChipMaker = std::unique_ptr<CSimSceneChip> (*)(uint32_t sensorId);
+
+struct ChipModelRow {
+    uint32_t sensorId;
+    ChipMaker make;
+};
+
+template <typename Chip> std::unique_ptr<CSimSceneChip> Make(uint32_t)
+{
+    return std::make_unique<Chip>();
+}
+
+// Chip models by sensor id; ids without a row stream an unmodelled chip.
+constexpr ChipModelRow kChipModels[] = {
+    {2, &Make<CSimAR0130>},
+};
 
 } // namespace
 
 std::unique_ptr<CSimSceneChip> CSimSceneChip::ForSensor(uint32_t sensorId)
 {
-    switch (sensorId) {
-    case kSensorAR0130:
-        return std::make_unique<CSimAR0130>();
-    default:
-        return nullptr;
-    }
+    for (const auto& row : kChipModels)
+        if (row.sensorId == sensorId)
+            return row.make(sensorId);
+    return nullptr;
 }

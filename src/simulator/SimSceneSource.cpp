@@ -1,5 +1,6 @@
 #include "simulator/SimSceneSource.h"
 
+#include "device/DeviceTypes.h"
 #include "simulator/SimFpga.h"
 #include "simulator/SimSensorChip.h"
 
@@ -18,26 +19,31 @@ constexpr uint32_t kNarrowSampleBits = 8;
 
 } // namespace
 
-CSimSceneSource::CSimSceneSource(uint32_t sensorId) : m_Chip(CSimSceneChip::ForSensor(sensorId)) {}
+CSimSceneSource::CSimSceneSource(uint32_t sensorId)
+    : m_Chip(CSimSceneChip::ForSensor(sensorId)), m_Mono(CSimSensorChip::IsMono(sensorId))
+{
+}
 
-SimSensorSettings CSimSceneSource::Programmed(const SimRegisterRead& read) const
+SimSensorSettings CSimSceneSource::Programmed(const SimRegisterRead& read, double inputClockHz) const
 {
     if (m_Chip)
-        return m_Chip->Decode(read);
+        return m_Chip->Decode(read, inputClockHz);
     SimSensorSettings s;
     s.exposureUs = kUnmodelledExposureUs;
+    s.frameTimeUs = kUnmodelledFrameTimeUs;
     s.streaming = true;
     return s;
 }
 
-SimSensorSettings CSimSceneSource::SettingsForFrame(uint64_t frameNumber, const SimRegisterRead& read)
+SimSensorSettings CSimSceneSource::SettingsForFrame(uint64_t frameNumber, const SimRegisterRead& read,
+                                                    double inputClockHz)
 {
     if (!m_Started) {
-        m_Active = m_Latched = Programmed(read);
+        m_Active = m_Latched = Programmed(read, inputClockHz);
         m_Started = true;
     } else if (frameNumber != m_FrameNumber) {
         m_Active = m_Latched;
-        m_Latched = Programmed(read);
+        m_Latched = Programmed(read, inputClockHz);
     }
     m_FrameNumber = frameNumber;
     return m_Active;
@@ -52,11 +58,12 @@ bool CSimSceneSource::CacheMatches(const SimFrameFormat& f, const SimSensorSetti
 }
 
 size_t CSimSceneSource::RenderFrame(uint64_t frameNumber, const SimFrameFormat& format,
-                                    const SimRegisterRead& read, uint8_t* out, size_t size)
+                                    const SimRegisterRead& read, double inputClockHz, uint8_t* out,
+                                    size_t size)
 {
     if (!out)
         return 0;
-    const SimSensorSettings s = SettingsForFrame(frameNumber, read);
+    const SimSensorSettings s = SettingsForFrame(frameNumber, read, inputClockHz);
     if (!CacheMatches(format, s)) {
         m_Image.assign(format.Bytes(), 0);
         m_Scene.Render(s, format, m_Image.data(), m_Image.size());
@@ -81,19 +88,38 @@ SimRegisterRead CSimSceneSource::RegistersOf(const CSimSensorChip& chip) const
     };
 }
 
-SimFrameFormat CSimSceneSource::ProgrammedFormat(const CSimFpga& fpga, uint32_t deviceType,
-                                                 const CSimSensorChip& chip) const
+double CSimSceneSource::InputClockHz(const SimProgrammedCamera& camera) const
 {
-    const SimSensorSettings programmed = Programmed(RegistersOf(chip));
+    const SimBoardClock board =
+        m_Chip ? m_Chip->BoardClock(camera.deviceType) : StandardBoardClock(camera.deviceType);
+    return SensorInputClockHz(board, camera.fpga, camera.clockByte);
+}
+
+SimSensorSettings CSimSceneSource::Programmed(const SimProgrammedCamera& camera) const
+{
+    return Programmed(RegistersOf(camera.chip), InputClockHz(camera));
+}
+
+double CSimSceneSource::FramePeriodUs(const SimProgrammedCamera& camera) const
+{
+    const SimSensorSettings s = Programmed(camera);
+    return std::max(s.frameTimeUs, s.exposureUs);
+}
+
+SimFrameFormat CSimSceneSource::ProgrammedFormat(const SimProgrammedCamera& camera, size_t streamBytes) const
+{
+    const SimSensorSettings programmed = Programmed(camera);
+    const CSimFpga& fpga = camera.fpga;
     SimFrameFormat f;
-    f.mono = m_Chip && m_Chip->Mono();
-    if (deviceType == kTypeOwnWindow) {
+    f.mono = m_Mono;
+    if (camera.deviceType == kTypeOwnWindow) {
         f.width = programmed.width;
         f.height = programmed.height;
         f.bits = kWideSampleBits; // two bytes per pixel whatever the media type
         return f;
     }
-    if (fpga.UsesMapB()) {
+    const bool fpgaCapture = UsesRegisterMapA(camera.deviceType) || UsesRegisterMapB(camera.deviceType);
+    if (!fpgaCapture || fpga.UsesMapB()) {
         f.width = programmed.width;
         f.height = programmed.height;
     } else {
@@ -101,17 +127,16 @@ SimFrameFormat CSimSceneSource::ProgrammedFormat(const CSimFpga& fpga, uint32_t 
         f.height = fpga.Register(kMapACaptureB);
     }
     const uint64_t pixels = uint64_t(f.width) * f.height;
-    const uint32_t frameBytes = fpga.FrameBytes();
+    const uint64_t frameBytes = fpgaCapture ? fpga.FrameBytes() : streamBytes;
     f.bits = pixels && frameBytes >= 2 * pixels ? kWideSampleBits : kNarrowSampleBits;
     if (pixels == 0 || frameBytes < pixels)
         f.width = f.height = 0; // not set up for a frame of this size
     return f;
 }
 
-size_t CSimSceneSource::RenderProgrammedFrame(uint64_t frameNumber, const CSimFpga& fpga,
-                                              uint32_t deviceType, const CSimSensorChip& chip,
+size_t CSimSceneSource::RenderProgrammedFrame(uint64_t frameNumber, const SimProgrammedCamera& camera,
                                               uint8_t* out, size_t size)
 {
-    return RenderFrame(frameNumber, ProgrammedFormat(fpga, deviceType, chip), RegistersOf(chip), out,
-                       size);
+    return RenderFrame(frameNumber, ProgrammedFormat(camera, size), RegistersOf(camera.chip),
+                       InputClockHz(camera), out, size);
 }

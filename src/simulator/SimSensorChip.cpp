@@ -8,6 +8,7 @@ struct ChipModel {
     bool hasChipId;
     uint16_t chipIdRegister;
     uint16_t chipId;
+    bool mono = false;
 };
 
 // Bus addresses as the chips' drivers select them; chip ids as they probe.
@@ -15,13 +16,13 @@ constexpr ChipModel kChips[] = {
     {1, 0xBA, true, 0x0000, 0x1621},  // MT9T001
     {2, 0x20, true, 0x3000, 0x2402},  // AR0130
     {3, 0x90, true, 0x0000, 0x1801},  // MT9P031
-    {4, 0x90, true, 0x0000, 0x1801},
+    {4, 0x90, true, 0x0000, 0x1801, true},
     {5, 0xB8, true, 0x0000, 0x1324},  // MT9V024
-    {6, 0xB8, true, 0x0000, 0x1324},
-    {7, 0xBA, true, 0x0000, 0x8431},  // MT9M001 mono
+    {6, 0xB8, true, 0x0000, 0x1324, true},
+    {7, 0xBA, true, 0x0000, 0x8431, true},  // MT9M001 mono
     {8, 0x20, true, 0x0000, 0x2C01},  // MT9J003
-    {9, 0x20, true, 0x0000, 0x2C01},
-    {10, 0x20, true, 0x3000, 0x2406}, // AR0134
+    {9, 0x20, true, 0x0000, 0x2C01, true},
+    {10, 0x20, true, 0x3000, 0x2406, true}, // AR0134
     {11, 0x20, true, 0x3000, 0x2406},
     {12, 0xBA, true, 0x0000, 0x8421}, // MT9M001 colour
     {13, CSimSensorChip::kAnyAddress, false, 0, 0}, // IMX290
@@ -33,6 +34,14 @@ constexpr ChipModel kChips[] = {
 };
 
 } // namespace
+
+bool CSimSensorChip::IsMono(uint32_t sensorId)
+{
+    for (const auto& chip : kChips)
+        if (chip.sensorId == sensorId)
+            return chip.mono;
+    return false;
+}
 
 CSimSensorChip::CSimSensorChip(uint32_t sensorId)
 {

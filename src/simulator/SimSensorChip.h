@@ -11,6 +11,8 @@ public:
     // The chip of a sensor id (1 to 18); an unknown id gives a chip that
     // answers on any address and has no chip-id register.
     explicit CSimSensorChip(uint32_t sensorId);
+    // Whether the chip of a sensor id has no colour filter.
+    static bool IsMono(uint32_t sensorId);
 
     uint8_t BusAddress() const { return m_Address; }
     bool Answers(uint8_t address) const { return m_Address == kAnyAddress || m_Address == address; }

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -91,6 +92,19 @@ private:
     uint32_t ImageBytes();               // m_Lock held
     bool RenderScene(uint32_t frameNumber, uint8_t* out, uint32_t bytes); // m_Lock held
     void PaceLoop();
+    // The pacer's next wait: the fixed interval, or the sensor's period on
+    // a sensor-paced camera; 0 waits for a wake. No frame follows a wait
+    // for a sensor that has no clock.
+    struct PacerWait {
+        std::chrono::microseconds interval;
+        bool frameAfter;
+    };
+    PacerWait NextWait(); // m_Lock held
+    // Header time stamp of the next frame the source makes, in
+    // microseconds since the pipe opened: on a sensor-paced camera the
+    // sensor's own time at the frame's end (the sum of the programmed
+    // periods of the frames up to it), else the host's.
+    uint64_t NextFrameStamp(); // m_Lock held
     void StopPacing();
 
     const std::shared_ptr<CSimCamera> m_pCamera;
@@ -107,6 +121,7 @@ private:
     SimStreamStats m_Stats;
     uint32_t m_nFrameNumber = 0;
     uint64_t m_OpenTicks = 0;
+    double m_SensorTimeUs = 0.0;
     SimPatternKind m_PatternKind = SimPatternKind::Bayer8;
     uint32_t m_PatternWidth = CSimFramePattern::kDefaultWidth;
     CSimFramePattern m_Pattern;

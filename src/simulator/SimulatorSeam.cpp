@@ -37,10 +37,10 @@ std::shared_ptr<CSimulatorSeam> CSimulatorSeam::FromDescription(const std::strin
     auto seam = std::make_shared<CSimulatorSeam>();
     // Described cameras are what a program under the simulator finds: they
     // come with the persistent data their configuration names, a live scene
-    // and frames paced by themselves.
+    // and frames at the rate their sensor is programmed to.
     for (auto& config : cameras) {
         config.liveScene = true;
-        config.frameIntervalUs = SimCameraConfig::kLiveFrameIntervalUs;
+        config.sensorPaced = true;
         auto camera = seam->AddCamera(config);
         camera->WithController([&](CSimController& c) {
             qmc::sim::FillSimMemories(camera->Config(), c.Eeprom(), c.Flash());

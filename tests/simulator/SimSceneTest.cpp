@@ -1,5 +1,6 @@
 // The scene model: chart, colour cast, exposure and gain, clipping, and the
 // one-frame delay of the programmed settings.
+#include "simulator/SimAR0130.h"
 #include "simulator/SimScene.h"
 #include "simulator/SimSceneSource.h"
 
@@ -113,10 +114,11 @@ TEST(SimSceneSource, ProgrammedSettingsReachTheImageOneFrameLater)
         {0x3012, 100}, {0x305E, 0x20}, {0x30B0, 0}, {0x3EE4, 0xD208},
     };
     const SimRegisterRead read = [&regs](uint16_t r) { return regs.count(r) ? regs[r] : uint16_t(0); };
+    constexpr double kClock = CSimAR0130::kInputClockHz;
     const SimFrameFormat f{128, 96, 8, false};
     std::vector<uint8_t> image(f.Bytes());
     auto mean = [&](uint64_t frame) {
-        EXPECT_EQ(source.RenderFrame(frame, f, read, image.data(), image.size()), f.Bytes());
+        EXPECT_EQ(source.RenderFrame(frame, f, read, kClock, image.data(), image.size()), f.Bytes());
         return ChannelMean(image, f, CSimScene::kGreen);
     };
 
@@ -126,7 +128,7 @@ TEST(SimSceneSource, ProgrammedSettingsReachTheImageOneFrameLater)
     EXPECT_DOUBLE_EQ(mean(1), first);   // the same frame again
     EXPECT_DOUBLE_EQ(mean(2), first);   // latched at frame 2's start
     EXPECT_NEAR(mean(3) / first, 2.0, 0.05);
-    EXPECT_NEAR(source.SettingsForFrame(3, read).exposureUs, 200 * 1430 / 48.0, 1e-6);
+    EXPECT_NEAR(source.SettingsForFrame(3, read, kClock).exposureUs, 200 * 1430 / 48.0, 1e-6);
 
     // A brighter scene invalidates the reused image.
     source.Scene().SetIllumination(0.5);
@@ -137,7 +139,7 @@ TEST(SimSceneSource, ChipsWithoutAModelSeeAFixedExposure)
 {
     CSimSceneSource source(17);
     EXPECT_FALSE(source.HasChipModel());
-    const auto s = source.SettingsForFrame(1, [](uint16_t) { return uint16_t(0); });
+    const auto s = source.SettingsForFrame(1, [](uint16_t) { return uint16_t(0); }, 0.0);
     EXPECT_DOUBLE_EQ(s.exposureUs, CSimSceneSource::kUnmodelledExposureUs);
     EXPECT_TRUE(s.streaming);
 }
