@@ -2,10 +2,11 @@
 // SSE4.1, at neutral settings and with every stage on, against a copy of the
 // same output bytes in the same run. Prints megapixels per second and the
 // ratio to the copy.
+#include "PipelineBench.h"
+
 #include "imaging/CameraISP.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,15 +15,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr double kBudgetSeconds = 0.4; // per measurement
-constexpr int kMinRuns = 3;
-
-struct Size {
-    uint32_t w, h;
-};
-constexpr Size kSizes[] = {{1280, 960}, {2592, 1944}, {4608, 3456}};
+using bench::BestSeconds;
+using bench::Size;
 
 struct Format {
     uint32_t type;
@@ -34,22 +28,6 @@ constexpr Format kFormats[] = {{CAMERA_MEDIA_TYPE_RGB8, 3, "RGB8"},
                                {CAMERA_MEDIA_TYPE_RGBA8, 4, "RGBA8"},
                                {CAMERA_MEDIA_TYPE_BGRA8, 4, "BGRA8"},
                                {CAMERA_MEDIA_TYPE_MONO8, 1, "Mono8"}};
-
-// Best time of one call of run, with prepare (not timed) before each call.
-template <typename Prepare, typename Run>
-double BestSeconds(Prepare prepare, Run run)
-{
-    double best = 1e30, total = 0;
-    for (int i = 0; i < kMinRuns || total < kBudgetSeconds; ++i) {
-        prepare();
-        const auto t0 = Clock::now();
-        run();
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        best = std::min(best, s);
-        total += s;
-    }
-    return best;
-}
 
 CameraImageSettings Settings(uint32_t type, bool allOn)
 {
@@ -80,18 +58,14 @@ CameraImageSettings Settings(uint32_t type, bool allOn)
 // An argument limits the run to the frame size of that width.
 int main(int argc, char** argv)
 {
-    const uint32_t onlyWidth = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 0;
-    std::printf("Bayer colour pipeline, 8-bit GRBG input; MP/s = megapixels per second; ratio = pipeline / copy\n");
-    std::printf("%-10s %-6s %-6s %-8s %10s %12s %7s\n", "size", "format", "path", "settings", "MP/s", "copy MP/s",
-                "ratio");
+    const uint32_t onlyWidth = bench::OnlyWidth(argc, argv);
+    bench::PrintHeader("Bayer colour pipeline, 8-bit GRBG input");
     std::mt19937 rng(1);
-    for (const Size& size : kSizes) {
+    for (const Size& size : bench::kSizes) {
         if (onlyWidth != 0 && size.w != onlyWidth)
             continue;
         const size_t sites = static_cast<size_t>(size.w) * size.h;
-        std::vector<uint8_t> pristine(sites);
-        for (size_t i = 0; i < sites; ++i)
-            pristine[i] = static_cast<uint8_t>(60 + (i % size.w) * 120 / size.w + (rng() & 31));
+        const std::vector<uint8_t> pristine = bench::RawFrame(size, rng);
         std::vector<uint8_t> raw(sites);
         std::vector<uint8_t> out(sites * 4), copySrc(sites * 4, 1);
         CameraFrameHead head{};
@@ -123,12 +97,7 @@ int main(int argc, char** argv)
                         std::printf("Process failed: %d\n", status);
                         return 1;
                     }
-                    const double mp = sites / t / 1e6;
-                    char sizeText[24];
-                    std::snprintf(sizeText, sizeof sizeText, "%ux%u", size.w, size.h);
-                    std::printf("%-10s %-6s %-6s %-8s %10.1f %12.1f %7.2f\n", sizeText, format.name,
-                                sse ? "SSE" : "plain", allOn ? "all on" : "neutral", mp, copyMp, mp / copyMp);
-                    std::fflush(stdout);
+                    bench::PrintRow(size, format.name, sse, allOn, sites / t / 1e6, copyMp);
                 }
         }
     }

@@ -45,7 +45,7 @@ int ContrastOf(const BayerColorFrame& f, ContrastKind kind, int v, int centre)
         return Clamp8(static_cast<int>((v - centre) * static_cast<double>(f.fSingle) + centre));
     if (f.vector)
         return bayer::ContrastRounded(f, v, centre);
-    return Clamp8(static_cast<int>((v - centre) * f.f + centre));
+    return bayer::ContrastTruncated(f, v, centre);
 }
 
 void PutPixel(const BayerColorFrame& f, int row, uint32_t x, int r, int g, int b, ContrastKind kind)
@@ -166,23 +166,11 @@ int BayerColorFrame::Setup(CameraISP& isp, const CameraFrameHead& head, uint8_t*
     // Whole 2x2 cells only: a partial cell would be read past the frame.
     if (head.width < 2 || head.height < 2 || ((head.width | head.height) & 1u))
         return CAMERA_STATUS_NOT_SUPPORTED;
-    const int status = isp.GetOutFrameHead(bytesPerPixel, pixelOrder, head, outHead);
+    const int status = TakeFrame(isp, head, in, outHead, outBuf, twelveBit, vectorRules, isp.MonoSensor());
     if (status != CAMERA_STATUS_SUCCESS)
         return status;
-    if (in == nullptr || outBuf == nullptr)
-        return CAMERA_STATUS_INVALID_ARGUMENT;
-
     const CameraIspParam& p = isp.Current();
-    inHead = head;
-    width = head.width;
-    height = head.height;
     pairs = height / 2;
-    bits12 = twelveBit;
-    vector = vectorRules;
-    monoSensor = isp.MonoSensor();
-    d = SameColourDistance(monoSensor);
-    mirrorH = p.mirrorH != 0;
-    mirrorV = p.mirrorV != 0;
 
     const bool colourOrder = pixelOrder == kPixelOrderRgb || pixelOrder == kPixelOrderBgr;
     const bool colourOut = isp.ColourCorrectionOn() && bytesPerPixel > 1 && colourOrder;
@@ -205,6 +193,44 @@ int BayerColorFrame::Setup(CameraISP& isp, const CameraFrameHead& head, uint8_t*
     for (int c = 0; c < kColourChannels; ++c)
         lut[c] = isp.ChannelTable(c).data();
 
+    TakeSharpenAndContrast(isp);
+
+    const size_t pairEntries = 2 * static_cast<size_t>(width);
+    feRing = isp.WorkBuffer16(0, kFeRingPairs * pairEntries);
+    // The sharpened ring is taken only once sharpening is on.
+    sharpRing = sharpenOn ? isp.WorkBuffer16(1, kSharpRingPairs * pairEntries) : nullptr;
+    uint8_t* planeBuf = isp.WorkBuffer8(0, kColourChannels * pairEntries);
+    for (int c = 0; c < kColourChannels; ++c)
+        planes[c] = planeBuf + c * pairEntries;
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int BayerColorFrame::TakeFrame(CameraISP& isp, const CameraFrameHead& head, uint8_t* in, CameraFrameHead& outHead,
+                               uint8_t* outBuf, bool twelveBit, bool vectorRules, bool mono)
+{
+    const int status = isp.GetOutFrameHead(bytesPerPixel, pixelOrder, head, outHead);
+    if (status != CAMERA_STATUS_SUCCESS)
+        return status;
+    if (in == nullptr || outBuf == nullptr)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    const CameraIspParam& p = isp.Current();
+    inHead = head;
+    width = head.width;
+    height = head.height;
+    bits12 = twelveBit;
+    vector = vectorRules;
+    monoSensor = mono;
+    d = SameColourDistance(monoSensor);
+    mirrorH = p.mirrorH != 0;
+    mirrorV = p.mirrorV != 0;
+    raw = in;
+    out = outBuf;
+    return CAMERA_STATUS_SUCCESS;
+}
+
+void BayerColorFrame::TakeSharpenAndContrast(CameraISP& isp)
+{
+    const CameraIspParam& p = isp.Current();
     sharpenOn = p.sharpness != 0;
     strength = isp.SharpenStrength();
     contrastOn = p.contrast != kNeutralContrast;
@@ -214,17 +240,6 @@ int BayerColorFrame::Setup(CameraISP& isp, const CameraFrameHead& head, uint8_t*
     levelG = (isp.LevelGr() + isp.LevelGb()) / 2;
     isp.SetLevelG(levelG);
     levelB = isp.LevelB();
-
-    raw = in;
-    out = outBuf;
-    const size_t pairEntries = 2 * static_cast<size_t>(width);
-    feRing = isp.WorkBuffer16(0, kFeRingPairs * pairEntries);
-    // The sharpened ring is taken only once sharpening is on.
-    sharpRing = sharpenOn ? isp.WorkBuffer16(1, kSharpRingPairs * pairEntries) : nullptr;
-    uint8_t* planeBuf = isp.WorkBuffer8(0, kColourChannels * pairEntries);
-    for (int c = 0; c < kColourChannels; ++c)
-        planes[c] = planeBuf + c * pairEntries;
-    return CAMERA_STATUS_SUCCESS;
 }
 
 int RunBayerColorPipeline(CameraISP& isp, const CameraFrameHead& inHead, uint8_t* in, CameraFrameHead& outHead,
@@ -254,6 +269,11 @@ int RunBayerColorPipeline(CameraISP& isp, const CameraFrameHead& inHead, uint8_t
 }
 
 namespace bayer {
+
+int ContrastTruncated(const BayerColorFrame& f, int v, int centre)
+{
+    return Clamp8(static_cast<int>((v - centre) * f.f + centre));
+}
 
 int ContrastRounded(const BayerColorFrame& f, int v, int centre)
 {

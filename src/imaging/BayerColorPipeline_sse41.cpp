@@ -8,6 +8,7 @@
 #include "imaging/GreenBalance_sse41.h"
 #include "imaging/HotPixel.h"
 #include "imaging/HotPixel_sse41.h"
+#include "imaging/PipelineVector_sse41.h"
 
 #include <smmintrin.h>
 
@@ -18,13 +19,12 @@
 namespace qmc {
 namespace {
 
+using sse::Load16;
+using sse::Set16;
+using sse::Store16;
+
 constexpr uint32_t kBlock = 8;
 constexpr uint32_t kPackBlock = 16;
-constexpr int kShift12To8 = 4;
-
-inline __m128i Load16(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store16(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-inline __m128i Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
 
 // ------------------------------------------------------------ hot pixels
 
@@ -56,11 +56,8 @@ void HotPixelsVector(const BayerColorFrame& f, uint32_t pair)
 
 // ------------------------------------------------------------ front end
 
-inline __m128i Levels(const uint8_t* p) { return sse::Load8x8(p); }
-inline __m128i Levels(const uint16_t* p)
-{
-    return _mm_min_epu16(_mm_srli_epi16(Load16(p), kShift12To8), Set16(BayerColorFrame::kLevelMax));
-}
+using sse::Levels;
+using sse::ToneStore;
 
 // min(v * gain >> 7, 255) for 8-bit-scale lanes and gains below 65536.
 inline __m128i Gained(__m128i v, __m128i gain)
@@ -109,21 +106,6 @@ inline __m128i Brighten(bool eOn, const FrontEndConsts& k, __m128i v)
     if (!eOn)
         return v;
     return Clamp32(_mm_srli_epi32(_mm_mullo_epi32(v, k.e), 7));
-}
-
-// Eight levels through the tables of their sites (even and odd lanes), written
-// straight to the ring: a vector reload of scalar stores would stall.
-inline void ToneStore(const uint16_t* evenLut, const uint16_t* oddLut, __m128i v, uint16_t* dst)
-{
-    const uint16_t max = BayerColorFrame::kLevelMax;
-    dst[0] = std::min(evenLut[_mm_extract_epi16(v, 0)], max);
-    dst[1] = std::min(oddLut[_mm_extract_epi16(v, 1)], max);
-    dst[2] = std::min(evenLut[_mm_extract_epi16(v, 2)], max);
-    dst[3] = std::min(oddLut[_mm_extract_epi16(v, 3)], max);
-    dst[4] = std::min(evenLut[_mm_extract_epi16(v, 4)], max);
-    dst[5] = std::min(oddLut[_mm_extract_epi16(v, 5)], max);
-    dst[6] = std::min(evenLut[_mm_extract_epi16(v, 6)], max);
-    dst[7] = std::min(oddLut[_mm_extract_epi16(v, 7)], max);
 }
 
 // The whole blocks of a row pair; the stages switched by the settings are
@@ -208,7 +190,11 @@ void FrontEndVector(const BayerColorFrame& f, uint32_t pair, uint16_t* a, uint16
         bayer::FrontEndSites(f, pair, x, f.width, a, b);
 }
 
+} // namespace
+
 // ------------------------------------------------------------ sharpening
+
+namespace bayer {
 
 void SharpenVector(const BayerColorFrame& f, const uint16_t* up, const uint16_t* row, const uint16_t* down,
                    uint16_t* out)
@@ -244,42 +230,14 @@ void SharpenVector(const BayerColorFrame& f, const uint16_t* up, const uint16_t*
         bayer::SharpenSites(f, up, row, down, out, j, fit);
 }
 
+} // namespace bayer
+
+namespace {
+
 // ------------------------------------------------------------ demosaic
 
-struct ContrastConsts {
-    __m128 f;
-    __m128i centre[3];
-    __m128 centreF[3];
-
-    explicit ContrastConsts(const BayerColorFrame& fr)
-    {
-        f = _mm_set1_ps(fr.fSingle);
-        const int levels[3] = {fr.levelR, fr.levelG, fr.levelB};
-        for (int c = 0; c < 3; ++c) {
-            centre[c] = _mm_set1_epi32(levels[c]);
-            centreF[c] = _mm_set1_ps(static_cast<float>(levels[c]));
-        }
-    }
-};
-
-inline __m128i ContrastHalf(const ContrastConsts& k, int c, __m128i v32)
-{
-    const __m128 t = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(v32, k.centre[c])), k.f), k.centreF[c]);
-    return _mm_cvtps_epi32(t);
-}
-
-// Eight levels of a channel with the contrast of the interior, still in 16
-// bits (packing to bytes clamps them).
-template <bool Contrast>
-inline __m128i Contrasted(const ContrastConsts& k, int c, __m128i v)
-{
-    if constexpr (Contrast) {
-        const __m128i lo = ContrastHalf(k, c, _mm_cvtepu16_epi32(v));
-        const __m128i hi = ContrastHalf(k, c, _mm_cvtepu16_epi32(_mm_srli_si128(v, 8)));
-        v = _mm_packs_epi32(lo, hi);
-    }
-    return v;
-}
+using sse::ContrastConsts;
+using sse::Contrasted;
 
 inline __m128i Avg2(__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(a, b), 1); }
 
@@ -493,6 +451,10 @@ PackBlocksFn PackBlocksFor(BayerPackMode mode, bool mirror)
     return PackBlocksFor<Bpp, BayerPackMode::Own>(mirror);
 }
 
+} // namespace
+
+namespace bayer {
+
 void PackVector(const BayerColorFrame& f, int planeRow, uint8_t* outRow)
 {
     PackBlocksFn blocks = nullptr;
@@ -519,6 +481,10 @@ void PackVector(const BayerColorFrame& f, int planeRow, uint8_t* outRow)
     if (n < f.width)
         bayer::PackPixels(f, planeRow, outRow, n, f.width);
 }
+
+} // namespace bayer
+
+namespace {
 
 // ------------------------------------------------------------ demosaic and packing
 
@@ -591,8 +557,8 @@ uint32_t DemosaicPackVector(const BayerColorFrame& f, const uint16_t* bp, const 
     return 2;
 }
 
-constexpr BayerColorKernels kVectorKernels{HotPixelsVector, FrontEndVector, SharpenVector,
-                                           DemosaicVector,  PackVector,     DemosaicPackVector};
+constexpr BayerColorKernels kVectorKernels{HotPixelsVector, FrontEndVector,    bayer::SharpenVector,
+                                           DemosaicVector,  bayer::PackVector, DemosaicPackVector};
 
 } // namespace
 } // namespace qmc
