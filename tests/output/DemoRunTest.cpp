@@ -4,6 +4,8 @@
 #include "ImageDecode.h"
 #include "TempFolder.h"
 
+#include "control/ConfigDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -30,6 +32,26 @@ ChannelMeans MeansOf(const DecodedImage& image)
         }
     m.r /= pixels, m.g /= pixels, m.b /= pixels;
     return m;
+}
+
+// Settings that earlier DLL sessions left in the application-data folder
+// would become the demo's: it runs as on a machine that never saw a camera.
+void ClearSavedSettings()
+{
+    char dir[qmc::kConfigDirBytes];
+    qmc::GetConfigDirectory(dir);
+    if (!dir[0])
+        return;
+    WIN32_FIND_DATAA entry;
+    const std::string folder(dir);
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            DeleteFileA((folder + "\\" + entry.cFileName).c_str());
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
 }
 
 // Starts the demo with the simulator switched on; its exit code, or -1.
@@ -70,6 +92,7 @@ int RunDemo(const std::string& outputFolder, std::string* output)
 TEST(Demo, SettlesAndLeavesFourImagesOfTheScene)
 {
     TempFolder folder;
+    ClearSavedSettings();
     std::string output;
     ASSERT_EQ(RunDemo(folder.Path(), &output), 0) << output;
     EXPECT_NE(output.find("2 camera(s) found"), std::string::npos) << output;
