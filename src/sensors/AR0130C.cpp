@@ -1,9 +1,6 @@
 #include "sensors/AR0130C.h"
 
 #include "device/imginf.h"
-#include "sensors/AR0130_regs.h"
-#include "sensors/SensorPowerUp.h"
-#include "sensors/SensorRegList.h"
 #include "sensors/SensorSteps.h"
 
 #include <cstring>
@@ -26,16 +23,10 @@ bool IsCaptureType(uint32_t type)
     return kCaptureTypes.Has(type);
 }
 
-constexpr uint8_t kPinTrigger = 0x43; // trigger line of the types without FPGA capture
 constexpr uint8_t kLow = 0;
 constexpr uint8_t kHigh = 1;
-constexpr uint32_t kSettleMs = 10;
 constexpr uint32_t kSoftResetMs = 50;
 constexpr uint32_t kBusSettleMs = 20;
-
-constexpr uint8_t kBusAddress = 0x20;
-constexpr uint8_t kBusWidths = 0x22; // 16-bit registers, 16-bit values
-constexpr uint32_t kRegisterBits = 16;
 
 // FPGA capture-control words.
 constexpr uint16_t kCaptureRun = 0x8C;
@@ -48,7 +39,7 @@ constexpr CSensorBase::TriggerTimings kTriggerTimings = {1, 2000, 50000};
 } // namespace
 
 CAR0130C::CAR0130C(imginf& device, uint32_t sensorId)
-    : CSensorBase(device, sensorId, SensorClass::AR0130C, CAMERA_MEDIA_TYPE_BAYGR8)
+    : CAR013x(device, sensorId, SensorClass::AR0130C, CAMERA_MEDIA_TYPE_BAYGR8)
 {
     m_HBlank = kDefaultHBlank;
     m_VBlank = kDefaultVBlank;
@@ -66,49 +57,12 @@ std::unique_ptr<SensorInf> CAR0130C::Make(uint32_t sensorId, imginf& device)
 
 int CAR0130C::PowerUp()
 {
+    return PowerUpWith(kPowerSequences, kBusSettleMs);
+}
+
+int CAR0130C::ProgramChip()
+{
     return CSensorSteps()
-        .Then([this] { return RunPowerSequence(m_Device, kPowerSequences, m_Device.GetDeviceType()); })
-        .Then([this] { return m_Device.SetSensorBus(kBusAddress, kBusWidths); })
-        .Pause(kBusSettleMs)
-        .Status();
-}
-
-void CAR0130C::CalculateWindow()
-{
-    const Window w = ComputeWindow({m_ResOffsetX, m_ResOffsetY, m_ResCropWidth, m_ResCropHeight,
-                                    m_ResWidth, m_ResHeight, m_HBlank, m_VBlank});
-    m_StartX = w.xStart;
-    m_StartY = w.yStart;
-    m_RowStart = w.rowStart;
-    m_ColumnStart = w.columnStart;
-    m_SkipMode = 0;
-    m_OutputWidth = w.width;
-    m_OutputHeight = w.height;
-    m_CropWidth = w.cropWidth;
-    m_CropHeight = w.cropHeight;
-    m_LineLength = w.lineLength;
-    m_FrameLength = w.frameLength;
-}
-
-WindowRegs CAR0130C::WindowRegisters() const
-{
-    return {uint16_t(m_LineLength), uint16_t(m_FrameLength), m_ColumnStart, m_RowStart,
-            m_OutputWidth, m_OutputHeight};
-}
-
-int CAR0130C::InitSensor(const SensorInitParam* param)
-{
-    if (!param)
-        return CAMERA_STATUS_INVALID_ARGUMENT;
-    CSensorSteps run;
-    run.Then([this] { return PowerUp(); })
-        .Ignoring([&] { return SetPixelFormat(param->mediaType); })
-        .Then([this] { return SetUpDeviceType(kDeviceTypeRows, m_Device.GetDeviceType()); })
-        .Ignoring([&] {
-            SetResolution(&param->resolution);
-            CalculateWindow();
-            return 0;
-        })
         .Then([this] { return WriteReg(kRegResetControl, kResetSoft); })
         .Pause(kSoftResetMs)
         .Then([this] { return WriteReg(kRegResetControl, kResetIdle); })
@@ -120,26 +74,35 @@ int CAR0130C::InitSensor(const SensorInitParam* param)
         .Then([this] { return WriteList(BuildListB(WindowRegisters())); })
         .Then([this] { return WriteReg(kRegDigitalBinning, 0x0000); })
         .Then([this] { return WriteList(kListC); })
+        .Status();
+}
+
+int CAR0130C::InitSensor(const SensorInitParam* param)
+{
+    if (!param)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    CSensorSteps run;
+    run.Then([this] { return PowerUp(); })
+        .Ignoring([&] { return SetPixelFormat(param->mediaType); })
+        .Then([this] { return SetUpDeviceType(kDeviceTypeRows, m_Device.GetDeviceType()); });
+    if (!run.Ok())
+        return run.Status();
+    SetResolution(&param->resolution);
+    CalculateWindow();
+
+    run.Then([this] { return ProgramChip(); })
         .Then([&] { return SetFrameSpeed(param->frameSpeed); })
         .Then([&] {
             return SetupCapture(0, 0, m_OutputWidth, m_OutputHeight, m_OutputWidth, m_OutputHeight,
                                 MapCaptureMode(param->transferMode));
-        })
-        .Ignoring([this] { return m_ExposureLines = kInitialExposureLines; })
-        .Then([this] { return WriteList(kListD); })
-        .Pause(kSettleMs);
+        });
     if (!run.Ok())
         return run.Status();
-
-    m_LineTimeUs = m_LineTimeNs / kNsPerUs;
-    m_AnalogGain = LookupGain(0).storedGain;
-    StoreExposure(kInitialExposureLines);
-    return CAMERA_STATUS_SUCCESS;
-}
-
-int CAR0130C::Standby()
-{
-    WriteReg(kRegResetControl, kResetStandby);
+    m_ExposureLines = kInitialExposureLines;
+    run.Then([this] { return WriteList(kListD); }).Pause(kSettleMs);
+    if (!run.Ok())
+        return run.Status();
+    StoreInitialExposureAndGain(LookupGain(0).storedGain);
     return CAMERA_STATUS_SUCCESS;
 }
 
@@ -155,23 +118,8 @@ int CAR0130C::SetFrameSpeed(uint32_t speed)
     const int s = WriteList(BuildFrameSpeedList(clock->divider, pll.preDiv, pll.multiplier));
     if (s != CAMERA_STATUS_SUCCESS)
         return s;
-    RecomputeTiming();
-    // The chip keeps its lines; the time they make follows the new clock.
-    StoreExposure(m_ExposureLines);
+    Retime();
     return CAMERA_STATUS_SUCCESS;
-}
-
-int CAR0130C::SetExposureLines(uint32_t lines)
-{
-    // Program, store and report the same clamped value.
-    lines = ClampExposure(lines, kRegisterBits);
-    StoreExposure(lines);
-    return WriteReg(kRegCoarseIntegration, uint16_t(lines));
-}
-
-int CAR0130C::SetExposureTime(double us)
-{
-    return SetExposureLines(ExposureLinesFor(us, m_Capability.exposureLinesMin, kRegisterBits));
 }
 
 int CAR0130C::SetAnalogGain(uint32_t gain)
@@ -180,11 +128,6 @@ int CAR0130C::SetAnalogGain(uint32_t gain)
     m_AnalogGain = row.storedGain;
     const SensorRegRow rows[] = {{kRegColumnGain, row.columnGain}, {kRegAdcGain, row.adcGain}};
     return WriteList(rows);
-}
-
-int CAR0130C::SetBlackLevel(uint8_t)
-{
-    return CAMERA_STATUS_SUCCESS;
 }
 
 int CAR0130C::Img_Enable()
@@ -241,14 +184,5 @@ int CAR0130C::GetImageInfo(CameraFrameHead* head)
     constexpr uint32_t kBytesPerPixelOwnWindow = 2;
     head->width = m_OutputWidth * kBytesPerPixelOwnWindow;
     head->byteSize = m_OutputWidth * m_OutputHeight * kBytesPerPixelOwnWindow;
-    return CAMERA_STATUS_SUCCESS;
-}
-
-int CAR0130C::SetWindowStart(uint32_t x, uint32_t y)
-{
-    m_ResOffsetX = x;
-    m_ResOffsetY = y;
-    CalculateWindow();
-    WriteEachUnchecked(m_Device, BuildWindowRows(WindowRegisters()));
     return CAMERA_STATUS_SUCCESS;
 }

@@ -1,5 +1,7 @@
 #include "sensors/AR0130_regs.h"
 
+#include "sensors/SensorConversions.h"
+
 namespace ar0130 {
 
 namespace {
@@ -138,10 +140,7 @@ const std::array<GainRow, 8> kGainTable = {{
 
 const GainRow& LookupGain(uint32_t gain)
 {
-    for (const auto& row : kGainTable)
-        if (gain >= row.threshold)
-            return row;
-    return kGainTable.back();
+    return sensors::FirstRowReaching<GainRow>(kGainTable, gain);
 }
 
 } // namespace ar0130
@@ -191,84 +190,26 @@ namespace ar0130 {
 
 namespace {
 
-constexpr uint8_t kPinResetType100 = 0x1C;
-constexpr uint8_t kPinResetUsb2 = 0x17;
-constexpr uint8_t kPinMapBPower = 0x41;
-constexpr uint8_t kPinMapBReset = 0x17;
-constexpr uint8_t kPinMapBStandby = 0x47;
-constexpr uint8_t kPinType0Reset = 0x42;
-constexpr uint8_t kPinType0Power = 0x41;
-constexpr uint8_t kPinTrigger = 0x43; // trigger line of the types without FPGA capture
-constexpr uint16_t kSettleMs = 10;
-constexpr uint16_t kType0PowerMs = 100;
 constexpr uint32_t kPllSettleMs = 20;
 
-constexpr PowerStep kPowerType100[] = {Drive(kPinResetType100), Low(kPinResetType100), PauseMs(kSettleMs),
-                                       High(kPinResetType100), PauseMs(kSettleMs)};
-constexpr PowerStep kPowerUsb2[] = {Drive(kPinResetUsb2), Low(kPinResetUsb2), PauseMs(kSettleMs),
-                                    High(kPinResetUsb2), PauseMs(kSettleMs)};
 constexpr PowerStep kPowerMapB[] = {
     Drive(kPinMapBPower),  Low(kPinMapBPower),   Drive(kPinMapBReset), Low(kPinMapBReset),
     Drive(kPinMapBStandby), Low(kPinMapBStandby), PauseMs(kSettleMs),  High(kPinMapBReset),
     High(kPinMapBStandby), PauseMs(kSettleMs)};
-constexpr PowerStep kPowerType0[] = {Drive(kPinType0Reset), Drive(kPinType0Power), Low(kPinType0Reset),
-                                     Low(kPinType0Power),   PauseMs(kType0PowerMs), High(kPinType0Reset),
-                                     PauseMs(kSettleMs)};
-constexpr PowerStep kPowerType200[] = {FpgaPowerCycle()};
 
 constexpr uint16_t kCaptureSetUp = 0x0C;
 constexpr uint16_t kCaptureOff = 0;
 
-constexpr DeviceTypeRow PllRow(DeviceTypeSet types, uint32_t hb, uint32_t vb, PllWords pll, CaptureWord capture)
-{
-    DeviceTypeRow row;
-    row.types = types;
-    row.hBlank = hb;
-    row.vBlank = vb;
-    row.hasPll = true;
-    row.pll = pll;
-    row.pllPauseMs = kPllSettleMs;
-    row.capture = capture;
-    row.captureWord = kCaptureSetUp;
-    row.ioConfig = true;
-    return row;
-}
-
-constexpr DeviceTypeRow MapBRow()
-{
-    DeviceTypeRow row;
-    row.types = {300, 301, 302};
-    row.hBlank = 20;
-    row.vBlank = 10;
-    row.capture = CaptureWord::WithFlag;
-    row.captureWord = kCaptureSetUp;
-    row.ioConfig = true;
-    return row;
-}
-
-constexpr DeviceTypeRow OwnWindowRow()
-{
-    DeviceTypeRow row;
-    row.types = {303};
-    row.hBlank = 200;
-    row.vBlank = 10;
-    row.capture = CaptureWord::Plain;
-    row.captureWord = kCaptureOff;
-    return row;
-}
-
-constexpr DeviceTypeRow OtherTypesRow()
-{
-    DeviceTypeRow row;
-    row.types = DeviceTypeSet::AnyOther();
-    row.hBlank = 400;
-    row.vBlank = 10;
-    row.hasLowPin = true;
-    row.lowPin = kPinTrigger;
-    return row;
-}
-
 } // namespace
+
+const PowerStep kPowerType100[5] = {Drive(kPinResetType100), Low(kPinResetType100), PauseMs(kSettleMs),
+                                    High(kPinResetType100), PauseMs(kSettleMs)};
+const PowerStep kPowerUsb2[5] = {Drive(kPinResetUsb2), Low(kPinResetUsb2), PauseMs(kSettleMs),
+                                 High(kPinResetUsb2), PauseMs(kSettleMs)};
+const PowerStep kPowerType0[7] = {Drive(kPinType0Reset), Drive(kPinType0Power), Low(kPinType0Reset),
+                                  Low(kPinType0Power),   PauseMs(kType0PowerMs), High(kPinType0Reset),
+                                  PauseMs(kSettleMs)};
+const PowerStep kPowerType200[1] = {FpgaPowerCycle()};
 
 const std::array<PowerSequence, 5> kPowerSequences = {{
     {{100}, kPowerType100},
@@ -279,13 +220,16 @@ const std::array<PowerSequence, 5> kPowerSequences = {{
 }};
 
 const std::array<DeviceTypeRow, 6> kDeviceTypeRows = {{
-    PllRow({100}, 10, 10, {0x18, 1, {2, 2, 0x0D, 0x0D, 0x0D, 8}}, CaptureWord::WithFlag),
-    PllRow({1, 2, 3}, 20, 10, {0x1A, 1, {2, 2, 0x0D, 0x0D, 0x0D, 0x0B}}, CaptureWord::WithFlag),
-    MapBRow(),
-    OwnWindowRow(),
+    PllCaptureRow({100}, 10, 10, {0x18, 1, {2, 2, 0x0D, 0x0D, 0x0D, 8}}, kPllSettleMs, CaptureWord::WithFlag,
+                  kCaptureSetUp),
+    PllCaptureRow({1, 2, 3}, 20, 10, {0x1A, 1, {2, 2, 0x0D, 0x0D, 0x0D, 0x0B}}, kPllSettleMs,
+                  CaptureWord::WithFlag, kCaptureSetUp),
+    CaptureRow({300, 301, 302}, 20, 10, CaptureWord::WithFlag, kCaptureSetUp, true),
+    CaptureRow({303}, 200, 10, CaptureWord::Plain, kCaptureOff, false),
     // Type 200 sets up capture without the transfer flag.
-    PllRow({200}, 10, 10, {0x18, 1, {3, 3, 0x12, 0x10, 0x24, 0x24}}, CaptureWord::Plain),
-    OtherTypesRow(),
+    PllCaptureRow({200}, 10, 10, {0x18, 1, {3, 3, 0x12, 0x10, 0x24, 0x24}}, kPllSettleMs, CaptureWord::Plain,
+                  kCaptureSetUp),
+    LowPinRow(DeviceTypeSet::AnyOther(), 400, 10, kPinTrigger),
 }};
 
 } // namespace ar0130

@@ -101,6 +101,24 @@ ChipPll ChipPllFor(uint32_t deviceType);
 
 namespace ar0130 {
 
+// Power pins and pauses.
+constexpr uint8_t kPinResetType100 = 0x1C;
+constexpr uint8_t kPinResetUsb2 = 0x17;
+constexpr uint8_t kPinMapBPower = 0x41;
+constexpr uint8_t kPinMapBReset = 0x17;
+constexpr uint8_t kPinMapBStandby = 0x47;
+constexpr uint8_t kPinType0Reset = 0x42;
+constexpr uint8_t kPinType0Power = 0x41;
+constexpr uint8_t kPinTrigger = 0x43; // trigger line of the types without FPGA capture
+constexpr uint16_t kSettleMs = 10;
+constexpr uint16_t kType0PowerMs = 100;
+
+// The power steps of the device types both AR013x chips power alike.
+extern const PowerStep kPowerType100[5];
+extern const PowerStep kPowerUsb2[5];
+extern const PowerStep kPowerType0[7];
+extern const PowerStep kPowerType200[1];
+
 // Power pins and pauses per device type; the bus set-up follows on every type.
 extern const std::array<PowerSequence, 5> kPowerSequences;
 // Blanking, clocks and capture set-up per device type; the last row takes

@@ -6,6 +6,7 @@
 #include "QMCamera.h"
 
 #include <cstdint>
+#include <span>
 
 namespace sensors {
 
@@ -37,6 +38,16 @@ uint32_t ClampExposureLines(uint32_t lines, const SensorCapability& cap, uint32_
 // A gain in thousandths clamped into the capability's range before a chip
 // encodes it, so that no gain code wraps.
 uint32_t ClampGain(uint32_t gain, const SensorCapability& cap);
+
+// Quantising tables list their steps from the highest threshold down: the
+// first row whose threshold the value reaches, else the last row.
+template <typename Row> const Row& FirstRowReaching(std::span<const Row> rows, uint32_t value)
+{
+    for (const Row& row : rows)
+        if (value >= row.threshold)
+            return row;
+    return rows.back();
+}
 
 // The low bits of a value that a register of that many bits holds.
 constexpr uint32_t RegisterMax(uint32_t bits)

@@ -36,6 +36,42 @@ struct DeviceTypeRow {
     uint8_t lowPin = 0;
 };
 
+// A row that sets only the capture-control word, and the IO configuration
+// where ioConfig says so.
+constexpr DeviceTypeRow CaptureRow(DeviceTypeSet types, uint32_t hBlank, uint32_t vBlank, CaptureWord capture,
+                                   uint16_t captureWord, bool ioConfig)
+{
+    DeviceTypeRow row;
+    row.types = types;
+    row.hBlank = hBlank;
+    row.vBlank = vBlank;
+    row.capture = capture;
+    row.captureWord = captureWord;
+    row.ioConfig = ioConfig;
+    return row;
+}
+
+// A row that reprograms the FPGA PLL, pauses, sets the capture-control word
+// and the IO configuration.
+constexpr DeviceTypeRow PllCaptureRow(DeviceTypeSet types, uint32_t hBlank, uint32_t vBlank, PllWords pll,
+                                      uint32_t pllPauseMs, CaptureWord capture, uint16_t captureWord)
+{
+    DeviceTypeRow row = CaptureRow(types, hBlank, vBlank, capture, captureWord, true);
+    row.hasPll = true;
+    row.pll = pll;
+    row.pllPauseMs = pllPauseMs;
+    return row;
+}
+
+// A row for cameras without FPGA capture: one pin driven low.
+constexpr DeviceTypeRow LowPinRow(DeviceTypeSet types, uint32_t hBlank, uint32_t vBlank, uint8_t pin)
+{
+    DeviceTypeRow row = CaptureRow(types, hBlank, vBlank, CaptureWord::None, 0, false);
+    row.hasLowPin = true;
+    row.lowPin = pin;
+    return row;
+}
+
 // Runs the row's device calls in the order PLL, pause, capture control, IO
 // configuration, low pin; the first failure ends it with its status.
 int RunDeviceTypeSetUp(imginf& device, const DeviceTypeRow& row, uint16_t transferFlag);

@@ -2,6 +2,7 @@
 
 #include "device/imginf.h"
 #include "sensors/AR0130C.h"
+#include "sensors/AR0134.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ const ChipIdProbe* ProbeFor(uint32_t sensorId)
 // Drivers of the library, by sensor id. Ids without a row have no driver yet.
 constexpr SensorMakerEntry kBuiltInMakerRows[] = {
     {CAR0130C::kSensorId, &CAR0130C::Make},
+    {CAR0134::kMonoId, &CAR0134::Make},
+    {CAR0134::kColourId, &CAR0134::Make},
 };
 constexpr std::span<const SensorMakerEntry> kBuiltInMakers{kBuiltInMakerRows};
 

@@ -1,7 +1,7 @@
 // Simulated cameras through QMCamera.dll stream at the frame time their
 // sensor driver programmed: the frame time the DLL reports is the period of
 // the frames' sensor time stamps at every frame speed, and the raw image
-// follows the exposure.
+// follows the exposure and shows a colour filter only on colour sensors.
 #include "DllUnderTest.h"
 #include "QMCamera.h"
 
@@ -57,15 +57,22 @@ struct Api {
 struct RawFrame {
     uint64_t stamp = 0;
     double mean = 0;
+    uint32_t mediaType = 0;
+    std::vector<uint16_t> firstRow;
     bool ok = false;
 };
 
+struct SimulatedSensor {
+    const char* description; // QMCAMERA_SIMULATOR
+    bool mono;
+};
+
 // One camera per sensor id the simulator has a chip model for.
-class SensorTimingExports : public ::testing::TestWithParam<const char*> {
+class SensorTimingExports : public ::testing::TestWithParam<SimulatedSensor> {
 protected:
     void SetUp() override
     {
-        SetEnvironmentVariableA("QMCAMERA_SIMULATOR", GetParam());
+        SetEnvironmentVariableA("QMCAMERA_SIMULATOR", GetParam().description);
         ASSERT_NE(dll.Module(), nullptr);
         int count = 0;
         ASSERT_EQ(api.CameraEnumerateDevice(&count), CAMERA_STATUS_SUCCESS);
@@ -92,12 +99,16 @@ protected:
         CameraFrameHead head{};
         const uint8_t* image = api.CameraGetImageInfo(h, frame, &head);
         f.ok = image && api.CameraGetImageTimestamp(h, frame, &f.stamp) == CAMERA_STATUS_SUCCESS;
+        f.mediaType = head.mediaType;
         const bool wide = CAMERA_MEDIA_TYPE_BITS(head.mediaType) > 8;
-        const size_t pixels = size_t(head.width) * head.height;
+        const size_t pixels = image ? size_t(head.width) * head.height : 0;
+        auto sample = [&](size_t i) { return wide ? uint16_t(image[2 * i] | (image[2 * i + 1] << 8)) : image[i]; };
         double sum = 0;
-        for (size_t i = 0; image && i < pixels; ++i)
-            sum += wide ? image[2 * i] | (image[2 * i + 1] << 8) : image[i];
+        for (size_t i = 0; i < pixels; ++i)
+            sum += sample(i);
         f.mean = pixels ? sum / pixels : 0;
+        for (size_t x = 0; x < head.width && pixels; ++x)
+            f.firstRow.push_back(sample(x));
         api.CameraReleaseFrameHandle(h, frame);
         return f;
     }
@@ -157,4 +168,31 @@ TEST_P(SensorTimingExports, DoublingTheExposureDoublesTheRawBrightness)
     EXPECT_NEAR(SettledMean() / base, 2.0, 0.05);
 }
 
-INSTANTIATE_TEST_SUITE_P(SimulatedSensors, SensorTimingExports, ::testing::Values("sensor=2"));
+TEST_P(SensorTimingExports, OnlyColourSensorsSeeTheColourFilter)
+{
+    ASSERT_EQ(api.CameraSetExposureTime(h, 8000), CAMERA_STATUS_SUCCESS);
+    SettledMean();
+    const RawFrame f = Next();
+    ASSERT_TRUE(f.ok);
+    ASSERT_GE(f.firstRow.size(), 2u);
+    // The first row alternates green and red filters on a colour sensor,
+    // which the simulated light tells apart; a mono sensor sees one light.
+    double even = 0, odd = 0;
+    for (size_t x = 0; x + 1 < f.firstRow.size(); x += 2) {
+        even += f.firstRow[x];
+        odd += f.firstRow[x + 1];
+    }
+    ASSERT_GT(even, 0);
+    const double ratio = odd / even;
+    if (GetParam().mono) {
+        EXPECT_NEAR(ratio, 1.0, 0.03);
+    } else {
+        EXPECT_GT(std::fabs(ratio - 1.0), 0.1);
+    }
+    EXPECT_EQ(f.mediaType == CAMERA_MEDIA_TYPE_MONO8 || f.mediaType == CAMERA_MEDIA_TYPE_MONO12,
+              GetParam().mono);
+}
+
+INSTANTIATE_TEST_SUITE_P(SimulatedSensors, SensorTimingExports,
+                         ::testing::Values(SimulatedSensor{"sensor=2", false}, SimulatedSensor{"sensor=10", true},
+                                           SimulatedSensor{"sensor=11", false}));

@@ -8,8 +8,8 @@
 #include "sensors/SensorRegList.h"
 #include "sensors/SensorSteps.h"
 
-#include "FakeDevice.h"
 #include "ManualClock.h"
+#include "SensorDriverSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +21,6 @@
 namespace {
 
 using Args = std::vector<int64_t>;
-
-void ExpectCalls(const FakeDevice& device, const std::vector<FakeDevice::Call>& expected)
-{
-    const auto calls = device.HardwareCalls();
-    ASSERT_EQ(calls.size(), expected.size());
-    for (size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i].op, expected[i].op) << i;
-        EXPECT_EQ(calls[i].args, expected[i].args) << i << " " << expected[i].op;
-    }
-}
 
 SensorCapability Capability(uint32_t gainMin, uint32_t gainMax, uint32_t linesMin, uint32_t linesMax)
 {
@@ -91,7 +81,7 @@ TEST(SensorPowerSteps, StepsRunInOrderAndAFailureStopsThem)
     device.SetFpgaReg(15, 0x12345);
     constexpr PowerStep kSteps[] = {Drive(0x17), Low(0x17), PauseMs(10), High(0x17), FpgaPowerCycle()};
     ASSERT_EQ(RunPowerSteps(device, kSteps), 0);
-    ExpectCalls(device, {{"SetGpioDirection", {0x17, 0}},
+    ExpectHardwareCalls(device, {{"SetGpioDirection", {0x17, 0}},
                          {"SetGpio", {0x17, 0}},
                          {"SetGpio", {0x17, 1}},
                          {"ReadFpgaReg", {15}},
@@ -146,7 +136,7 @@ TEST(SensorDeviceTypes, SetUpCallsFollowTheRowWithOrWithoutTheTransferFlag)
         FakeDevice device;
         const size_t sleepsBefore = clock->Sleeps().size();
         EXPECT_EQ(RunDeviceTypeSetUp(device, c.row, 32), 0);
-        ExpectCalls(device, c.calls);
+        ExpectHardwareCalls(device, c.calls);
         const auto sleeps = clock->Sleeps();
         EXPECT_EQ(std::vector<uint32_t>(sleeps.begin() + long(sleepsBefore), sleeps.end()), c.pauses);
     }

@@ -3,6 +3,7 @@
 // a fixed oscillator), and a chip reports the frame time its registers make
 // at that clock, which is what the driver computed.
 #include "sensors/AR0130C.h"
+#include "sensors/AR0134.h"
 #include "simulator/SimSensorClock.h"
 
 #include "ManualClock.h"
@@ -111,14 +112,25 @@ TEST_F(SimSensorTiming, ClockSourcesByDeviceType)
     EXPECT_EQ(StandardBoardClock(0).source, SimClockSource::Fixed);
 }
 
-TEST_F(SimSensorTiming, AR0130FrameTimeMatchesTheDriverAtEverySpeedAndType)
+TEST_F(SimSensorTiming, FrameTimeMatchesTheDriverAtEverySpeedAndType)
 {
-    for (const uint32_t model : {kModelType1, kModelType300, kModelType303, kModelUnknown}) {
-        Open(CAR0130C::kSensorId, model);
-        auto driver = Driver(CAR0130C::kSensorId);
+    struct Case {
+        uint32_t sensorId, model;
+    };
+    const Case cases[] = {
+        {CAR0130C::kSensorId, kModelType1}, {CAR0130C::kSensorId, kModelType300},
+        {CAR0130C::kSensorId, kModelType303}, {CAR0130C::kSensorId, kModelUnknown},
+        {CAR0134::kMonoId, kModelType1},     {CAR0134::kColourId, kModelType100},
+        {CAR0134::kColourId, kModelType300}, {CAR0134::kMonoId, kModelType303},
+        {CAR0134::kColourId, kModelUnknown},
+    };
+    for (const auto& c : cases) {
+        Open(c.sensorId, c.model);
+        auto driver = Driver(c.sensorId);
         ASSERT_NE(driver, nullptr);
         for (uint32_t speed : {0u, 1u, 2u}) {
-            SCOPED_TRACE(testing::Message() << "type " << m_Sim->DeviceType() << " speed " << speed);
+            SCOPED_TRACE(testing::Message() << "sensor " << c.sensorId << " type " << m_Sim->DeviceType()
+                                            << " speed " << speed);
             const auto p = Window(1280, 960, speed);
             ASSERT_EQ(driver->InitSensor(&p), 0);
             double frameUs = 0, lineUs = 0;
@@ -129,6 +141,27 @@ TEST_F(SimSensorTiming, AR0130FrameTimeMatchesTheDriverAtEverySpeedAndType)
             EXPECT_NEAR(s.lineTimeUs / lineUs, 1.0, 0.01);
         }
     }
+}
+
+TEST_F(SimSensorTiming, AR0134GainAndTriggerReachTheChipModel)
+{
+    Open(CAR0134::kColourId, kModelType1);
+    auto driver = Driver(CAR0134::kColourId);
+    ASSERT_NE(driver, nullptr);
+    const auto p = Window(1280, 960, 2);
+    ASSERT_EQ(driver->InitSensor(&p), 0);
+    EXPECT_FALSE(Programmed().streaming);
+    ASSERT_EQ(driver->SetTriggerMode(0), 0);
+    EXPECT_TRUE(Programmed().streaming);
+    for (const auto& [gain, factor] : {std::pair{5000u, 5.0}, std::pair{8000u, 8.0}, std::pair{1250u, 1.25},
+                                       std::pair{1000u, 1.0}}) {
+        ASSERT_EQ(driver->SetAnalogGain(gain), 0);
+        EXPECT_DOUBLE_EQ(Programmed().gain, factor) << gain;
+    }
+    ASSERT_EQ(driver->SetExposureTime(2000), 0);
+    double us = 0;
+    driver->GetExposureTime(&us);
+    EXPECT_NEAR(Programmed().exposureUs, us, 1e-6);
 }
 
 TEST_F(SimSensorTiming, ThePeriodIsTheFrameTimeOrTheLongerExposure)
