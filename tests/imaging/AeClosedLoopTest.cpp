@@ -213,4 +213,21 @@ TEST_F(AeClosedLoop, AntiFlickerSettlesOnAWholePeriod)
     EXPECT_EQ(1000u, trace.back().lines);
 }
 
+// A target between two whole periods below the limit: moving the gain into
+// exposure would jump a whole period and overshoot, so the loop rests on the
+// shorter period with the gain making up the rest.
+TEST_F(AeClosedLoop, AntiFlickerBetweenTwoPeriodsRestsOnTheShorterOneWithGain)
+{
+    Start(128.0 / (0.8 * 2.34 * kFlickerPeriod50HzUs), 5, 1000, 1);
+    ExpectSettlesAndHolds();
+    SCOPED_TRACE(Trace());
+    EXPECT_EQ(1000u, trace.back().lines);
+    EXPECT_GT(trace.back().gain, 1000u);
+    // Once settled nothing moves any more.
+    for (size_t i = trace.size() - kHoldFrames / 2; i < trace.size(); ++i) {
+        EXPECT_EQ(trace.back().lines, trace[i].lines) << "frame " << i;
+        EXPECT_EQ(trace.back().gain, trace[i].gain) << "frame " << i;
+    }
+}
+
 } // namespace
