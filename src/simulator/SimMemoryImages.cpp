@@ -65,7 +65,7 @@ CameraImageSettings FactorySettings(const SimPropertyProfile& profile)
     s.analogGain = 1000;
     // The raw mean of a scene of about 20 % reflectance a little under a
     // quarter of full scale: its whites stay below clipping.
-    s.aeTarget = 60;
+    s.aeTarget = 50;
     // Exposure range derived from the sensor; gain range as wide as the
     // sensor allows (the camera narrows it to the sensor's own range).
     s.aeExposureMin = -1.0;
@@ -86,7 +86,7 @@ CameraImageSettings FactorySettings(const SimPropertyProfile& profile)
     s.contrast = 50;
     // Close to the sRGB tone curve, so that the linear raw frame looks
     // as the scene does.
-    s.gamma = 50;
+    s.gamma = 45;
     s.lutContrast = 90;
     s.lutPreset = 1;
     return s;
