@@ -18,8 +18,8 @@
 #define FACTORY_SETTINGS 255
 /* The auto exposure rests once the brightness is this close to its target. */
 #define DEAD_BAND 10
-/* Frames in a row inside the dead band, and with unchanged white-balance
- * gains, that count as settled. */
+/* Frames in a row inside the dead band with unchanged exposure and gain, and
+ * with unchanged white-balance gains, that count as settled. */
 #define SETTLED_FRAMES 10
 
 static int Check(const char* what, CameraStatus status)
@@ -188,7 +188,11 @@ int main(int argc, char** argv)
         if (now.exposure != last.exposure || now.gain != last.gain)
             printf("frame %3d: raw mean %6.1f -> exposure %8.1f us, gain %5d\n", frame, mean, now.exposure,
                    now.gain);
-        inBand = abs((int)(mean + 0.5) - (int)target) <= DEAD_BAND ? inBand + 1 : 0;
+        /* Settled: inside the dead band with exposure and gain left as they were. */
+        inBand = abs((int)(mean + 0.5) - (int)target) <= DEAD_BAND && now.exposure == last.exposure &&
+                         now.gain == last.gain
+                     ? inBand + 1
+                     : 0;
         wbSteady = memcmp(now.wb, last.wb, sizeof now.wb) == 0 ? wbSteady + 1 : 0;
         if (inBand == SETTLED_FRAMES && settledAt < 0)
             settledAt = frame - SETTLED_FRAMES + 1;
