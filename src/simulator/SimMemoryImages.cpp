@@ -14,6 +14,8 @@ namespace {
 using namespace qmc::eeprom;
 
 constexpr uint8_t kErased = 0xFF;
+// Resolution preset 5: the AR0130's whole 1280 x 960 array.
+constexpr uint32_t kFullFrameResolution = 5;
 
 // Offsets in the parameter block of the fields the images fill.
 namespace pb {
@@ -61,7 +63,9 @@ CameraImageSettings FactorySettings(const SimPropertyProfile& profile)
     CameraImageSettings s{};
     s.exposureUs = 10000.0;
     s.analogGain = 1000;
-    s.aeTarget = 120;
+    // The raw mean of a scene of about 20 % reflectance a little under a
+    // quarter of full scale: its whites stay below clipping.
+    s.aeTarget = 50;
     // Exposure range derived from the sensor; gain range as wide as the
     // sensor allows (the camera narrows it to the sensor's own range).
     s.aeExposureMin = -1.0;
@@ -76,10 +80,13 @@ CameraImageSettings FactorySettings(const SimPropertyProfile& profile)
     std::copy(std::begin(kStoredMatrix), std::end(kStoredMatrix), s.colorMatrix);
     s.outputMediaType = CAMERA_MEDIA_TYPE_BGR8;
     s.frameSpeed = 1;
+    s.resolutionIndex = kFullFrameResolution;
     s.sharpness = 0;
     s.saturation = 100;
-    s.contrast = 100;
-    s.gamma = 120;
+    s.contrast = 50;
+    // Close to the sRGB tone curve, so that the linear raw frame looks
+    // as the scene does.
+    s.gamma = 45;
     s.lutContrast = 90;
     s.lutPreset = 1;
     return s;
