@@ -675,6 +675,39 @@ typedef struct CameraDisplayInfo {
     CameraRect source;         /* image coordinates */
 } CameraDisplayInfo;
 
+/* Called by CameraDisplay between drawing the overlays into the frame and
+ * showing it; dc is the HDC of the offscreen surface. */
+typedef void (QMC_API *CameraDisplayCallback)(CameraHandle handle, CameraDeviceContext dc, CameraDisplayInfo* info,
+                                              void* context);
+
+/* Binds the preview to window (an HWND) at the current output size; a
+ * second call replaces the display. CAMERA_STATUS_FAILED when DirectDraw
+ * cannot be set up (no display is left then). The other display functions
+ * give CAMERA_STATUS_NOT_INITIALIZED while no display is bound. */
+CameraStatus QMC_API CameraDisplayInit(CameraHandle handle, CameraWindowHandle window);
+/* 0: fit the window keeping the aspect ratio; 1: scale and offset. */
+CameraStatus QMC_API CameraSetDisplayMode(CameraHandle handle, int mode);
+/* Percent, 100 = one image pixel a screen pixel. CAMERA_STATUS_FAILED in
+ * fit mode, for a scale of 0 or less, a view under 32 image pixels or a
+ * scale at which nothing could be shown; the old scale is kept then. */
+CameraStatus QMC_API CameraSetDisplayScaleRadio(CameraHandle handle, int percent);
+/* Top-left image pixel of the view; a negative value keeps that axis.
+ * CAMERA_STATUS_FAILED in fit mode, while the whole image is shown reduced
+ * and for a view that would leave the image. */
+CameraStatus QMC_API CameraSetDisplayOffset(CameraHandle handle, int x, int y);
+/* Limits the display to width x height of the client area; an axis on
+ * which the limit does not fit keeps the whole client extent. */
+CameraStatus QMC_API CameraSetDisplaySize(CameraHandle handle, int width, int height);
+/* Shows image, described by head: RGB8, BGR8, RGBA8, BGRA8, 8-bit mono and
+ * Bayer, Mono12 and 12-bit Bayer (as grey, the word >> 4);
+ * CAMERA_STATUS_NOT_SUPPORTED for other formats. Failures of DirectDraw are
+ * repaired by rebuilding the display and still give 0. */
+CameraStatus QMC_API CameraDisplay(CameraHandle handle, uint8_t* image, CameraFrameHead* head);
+/* CAMERA_STATUS_INVALID_ARGUMENT for a null callback or before
+ * CameraDisplayInit; the previous callback goes to oldCallback when not null. */
+CameraStatus QMC_API CameraSetDisplayCallbackFun(CameraHandle handle, CameraDisplayCallback callback, void* context,
+                                                 CameraDisplayCallback* oldCallback);
+
 /* Cross lines: index 0 to 8; colour is a COLORREF (red in the low byte).
  * Any non-zero visible shows the line; hiding keeps its position and colour
  * (x, y and colour are taken only with a visible line). Lines on the first

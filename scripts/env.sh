@@ -32,14 +32,31 @@ fresh_wineprefix() {
     wineboot -i > "$BUILD.wineboot.log" 2>&1 < /dev/null
 }
 
-# One X server for every suite that needs a display.
-start_display() {
-    local n=99
+# One X server for every suite that needs a display, and a second one at
+# depth 16 (named in QMC_DISPLAY16) for the display tests that run again on
+# a 16-bit desktop.
+free_display() {
+    local n=$1
     while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    echo "$n"
+}
+
+start_display() {
+    local n
+    n=$(free_display 99)
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > "$BUILD.xvfb.log" 2>&1 < /dev/null &
     XVFB_PID=$!
     export DISPLAY=":$n"
     sleep 1
+    n=$(free_display $((n + 1)))
+    Xvfb ":$n" -screen 0 1280x1024x16 -nolisten tcp > "$BUILD.xvfb16.log" 2>&1 < /dev/null &
+    XVFB16_PID=$!
+    export QMC_DISPLAY16=":$n"
+    sleep 1
 }
 
-stop_display() { [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true; }
+stop_display() {
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "${XVFB16_PID:-}" ] && kill "$XVFB16_PID" 2>/dev/null
+    true
+}

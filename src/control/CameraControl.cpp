@@ -5,6 +5,7 @@
 #include "control/IDeviceProvider.h"
 #include "control/ParameterRecord.h"
 #include "device/QMDevice.h"
+#include "output/Display.h"
 
 #include <algorithm>
 #include <cstring>
@@ -379,6 +380,8 @@ int CameraControl::UnInit()
     m_bInit = false;
     StopStream();
 
+    m_pDisplay.reset();
+    m_bDisplayInit = false;
     DebugLog(L"del m_pDisplayBuffer:%p\n", static_cast<void*>(m_pDisplayBuffer.get()));
     m_pDisplayBuffer.reset();
     m_nDisplayBufferBytes = 0;

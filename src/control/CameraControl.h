@@ -26,6 +26,7 @@
 
 class CFrameBucket;
 class CFrameBuffer;
+class Display;
 class FrameBucketReader;
 
 static_assert(sizeof(CameraCurDevInfo) == 840);
@@ -226,6 +227,17 @@ public:
     int ImageOverlay(uint8_t* image, const CameraFrameHead* head);
     int DrawDisplayOverlay(CameraDeviceContext dc, const CameraDisplayInfo* info);
 
+    // Preview display in an application window (an HWND); the setters give
+    // -5 while no display is bound.
+    int DisplayInit(CameraWindowHandle window);
+    int DisplayImage(uint8_t* image, CameraFrameHead* head);
+    int SetDisplayMode(int mode);
+    int SetDisplayScale(int percent);
+    int SetDisplayOffset(int x, int y);
+    int SetDisplaySize(int width, int height);
+    int SetDisplayCallback(CameraDisplayCallback cb, void* context, CameraDisplayCallback* oldOut);
+    const Display* GetDisplay() const { return m_pDisplay.get(); }
+
     // A window stored against the reference from, in raw pixels of to.
     RawWindow ConvertWindow(const int32_t (&window)[4], const CameraWindowReference& from,
                             const CameraResolution& to) const;
@@ -357,6 +369,15 @@ protected:
     void* m_pCaptureContext = nullptr;
     std::shared_ptr<CaptureThreadState> m_pCaptureState;
     bool m_bOutputOn = false; // the sensor's output was enabled for playing
+
+    // Preview display.
+    void RebuildDisplay(int width, int height);
+    template <class Fn>
+    int ScaleModeCall(Fn fn);
+    std::unique_ptr<Display> m_pDisplay;
+    CameraWindowHandle m_hDisplayWnd = nullptr;
+    CameraDisplayCallback m_pfnDisplayCallback = nullptr;
+    void* m_pDisplayContext = nullptr;
 
     // Bounded copies of the device's names for the parameter builder.
     char m_szNames[3][kSerialBytes + 1] = {};

@@ -1,6 +1,6 @@
 // Cross lines, image overlays and text through QMCamera.dll on a simulated
 // camera, called through their stdcall entries.
-#include "DllUnderTest.h"
+#include "DllEntry.h"
 #include "QMCamera.h"
 
 #include <gtest/gtest.h>
@@ -15,32 +15,21 @@ constexpr uint32_t kRed = 0x0000FF;
 constexpr uint8_t kFill = 0x33;
 
 struct Api {
-    explicit Api(const DllUnderTest& dll)
-    {
-#define QMC_GET(name) name = dll.Get<decltype(&::name)>(#name)
-        QMC_GET(CameraEnumerateDevice);
-        QMC_GET(CameraInit);
-        QMC_GET(CameraUnInit);
-        QMC_GET(CameraSetCrossLine);
-        QMC_GET(CameraGetCrossLine);
-        QMC_GET(CameraImageOverlay);
-        QMC_GET(CameraDrawText);
-#undef QMC_GET
-    }
-    decltype(&::CameraEnumerateDevice) CameraEnumerateDevice;
-    decltype(&::CameraInit) CameraInit;
-    decltype(&::CameraUnInit) CameraUnInit;
-    decltype(&::CameraSetCrossLine) CameraSetCrossLine;
-    decltype(&::CameraGetCrossLine) CameraGetCrossLine;
-    decltype(&::CameraImageOverlay) CameraImageOverlay;
-    decltype(&::CameraDrawText) CameraDrawText;
+    const DllUnderTest& dll;
+    QMC_DLL_ENTRY(CameraEnumerateDevice);
+    QMC_DLL_ENTRY(CameraInit);
+    QMC_DLL_ENTRY(CameraUnInit);
+    QMC_DLL_ENTRY(CameraSetCrossLine);
+    QMC_DLL_ENTRY(CameraGetCrossLine);
+    QMC_DLL_ENTRY(CameraImageOverlay);
+    QMC_DLL_ENTRY(CameraDrawText);
 };
 
 class OverlayExports : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { SetEnvironmentVariableA("QMCAMERA_SIMULATOR", "1"); }
     static void TearDownTestSuite() { SetEnvironmentVariableA("QMCAMERA_SIMULATOR", nullptr); }
-    OverlayExports() : api(dll) {}
+    OverlayExports() : api{dll} {}
 
     DllUnderTest dll;
     Api api;
@@ -83,6 +72,8 @@ TEST_F(OverlayExports, CrossLinesAreKeptAndBurntIntoImages)
     const std::vector<uint8_t> before = image;
     EXPECT_EQ(api.CameraImageOverlay(h, image.data(), &head), CAMERA_STATUS_NOT_SUPPORTED);
     EXPECT_EQ(image, before);
+    // Hidden again: the line would be saved with the parameter group.
+    EXPECT_EQ(api.CameraSetCrossLine(h, 2, 0, 0, 0, 0), 0);
     EXPECT_EQ(api.CameraUnInit(h), 0);
 }
 
