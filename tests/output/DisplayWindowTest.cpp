@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -17,6 +19,7 @@ constexpr uint32_t kFrameWaitMs = 3000;
 constexpr uint32_t kRed = 0x0000FF;
 constexpr int kFitMode = 0;
 constexpr int kScaleMode = 1;
+constexpr int kFactorySettings = 255;
 
 struct Api {
     const DllUnderTest& dll;
@@ -27,6 +30,7 @@ struct Api {
     QMC_DLL_ENTRY(CameraGetImageBufferEx);
     QMC_DLL_ENTRY(CameraGetResolutionEx);
     QMC_DLL_ENTRY(CameraSetResolution);
+    QMC_DLL_ENTRY(CameraLoadParameter);
     QMC_DLL_ENTRY(CameraSetCrossLine);
     QMC_DLL_ENTRY(CameraSetAeWinVisible);
     QMC_DLL_ENTRY(CameraSetWbWinVisible);
@@ -76,7 +80,9 @@ protected:
         int count = 0;
         ASSERT_EQ(api.CameraEnumerateDevice(&count), 0);
         ASSERT_EQ(api.CameraInit(&handle, 0), 0);
-        // The saved parameter group may hold any resolution.
+        // The saved parameter group may hold anything: start from the
+        // factory settings (BGR8 output).
+        ASSERT_EQ(api.CameraLoadParameter(handle, kFactorySettings), 0);
         const int preset = PresetOf(width, height);
         ASSERT_GE(preset, 0);
         ASSERT_EQ(api.CameraSetResolution(handle, preset), 0);
@@ -115,20 +121,37 @@ protected:
     }
     int Show(Frame& f) { return api.CameraDisplay(handle, f.bytes.data(), &f.head); }
 
-    // Client pixels on a grid against the image pixels of source they show.
+    // Client pixels on a grid against the image pixels of source they show:
+    // a shrunk view may show any of the pixels a screen pixel stands for, or
+    // a blend of them, so each channel lies within their range.
     void ExpectShown(const TestWindow& w, const Frame& f, int clientW, int clientH, int tolerance,
                      CameraRect source = {})
     {
         if (source.right == 0)
             source = {0, 0, int32_t(f.head.width), int32_t(f.head.height)};
+        const int64_t srcW = source.right - source.left, srcH = source.bottom - source.top;
         int wrong = 0;
         for (int sy = 5; sy < clientH; sy += clientH / 12)
             for (int sx = 5; sx < clientW; sx += clientW / 16) {
-                const auto ix = uint32_t(source.left + int64_t(sx) * (source.right - source.left) / clientW);
-                const auto iy = uint32_t(source.top + int64_t(sy) * (source.bottom - source.top) / clientH);
-                if (!Near(w.Pixel(sx, sy), f.Colour(ix, iy), tolerance) && wrong++ == 0)
-                    ADD_FAILURE() << "at " << sx << "," << sy << std::hex << " shown " << w.Pixel(sx, sy)
-                                  << ", frame " << f.Colour(ix, iy);
+                const auto x0 = uint32_t(source.left + sx * srcW / clientW);
+                const auto y0 = uint32_t(source.top + sy * srcH / clientH);
+                const auto x1 = std::max(x0, uint32_t(source.left + ((sx + 1) * srcW - 1) / clientW));
+                const auto y1 = std::max(y0, uint32_t(source.top + ((sy + 1) * srcH - 1) / clientH));
+                const uint32_t shown = w.Pixel(sx, sy);
+                bool inRange = true;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    int lo = 255, hi = 0;
+                    for (uint32_t y = y0; y <= y1; ++y)
+                        for (uint32_t x = x0; x <= x1; ++x) {
+                            const int v = int(f.Colour(x, y) >> shift & 0xFF);
+                            lo = std::min(lo, v), hi = std::max(hi, v);
+                        }
+                    const int v = int(shown >> shift & 0xFF);
+                    inRange = inRange && v >= lo - tolerance && v <= hi + tolerance;
+                }
+                if (!inRange && wrong++ == 0)
+                    ADD_FAILURE() << "at " << sx << "," << sy << std::hex << " shown " << shown << ", frame "
+                                  << f.Colour(x0, y0) << " to " << f.Colour(x1, y1);
             }
         EXPECT_EQ(wrong, 0);
     }
@@ -257,8 +280,8 @@ TEST_F(DisplayWindow, ResolutionChangeRebuildsTheSurfaceAndTheFrameIsStillShown)
     Frame second = NextFrame();
     ASSERT_EQ(second.head.width, 1280u);
     ASSERT_EQ(Show(second), 0);
-    // Shrunk by half: each screen pixel is one of the four it stands for.
-    ExpectShown(window, second, 640, 480, 24 + TestWindow::Tolerance());
+    // Shrunk by half: each screen pixel stands for four.
+    ExpectShown(window, second, 640, 480, TestWindow::Tolerance());
 }
 
 TEST_F(DisplayWindow, SettersNeedABoundDisplay)
