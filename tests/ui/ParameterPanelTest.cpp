@@ -1,0 +1,126 @@
+// The settings window's parameter panel: load mode and group buttons,
+// saving, restoring the defaults, and the parameter files it leaves alone.
+#include "SettingWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr int kGroupButtons[] = {IDC_GROUP_A, IDC_GROUP_B, IDC_GROUP_C, IDC_GROUP_D};
+constexpr int kModeButtons[] = {IDC_LOAD_MODEL, IDC_LOAD_NICKNAME, IDC_LOAD_SERIAL};
+
+class ParameterPanel : public SettingWindow {
+protected:
+    std::vector<bool> Checked(const int* ids, std::size_t n)
+    {
+        std::vector<bool> on;
+        for (std::size_t i = 0; i < n; ++i)
+            on.push_back(ui_test::IsChecked(window->Hwnd(), ids[i]));
+        return on;
+    }
+    std::vector<bool> Groups() { return Checked(kGroupButtons, 4); }
+    std::vector<bool> Modes() { return Checked(kModeButtons, 3); }
+};
+
+TEST_F(ParameterPanel, ButtonsShowTheCamerasModeAndGroup)
+{
+    ASSERT_EQ(camera->LoadParameter(2), 0);
+    ASSERT_EQ(camera->SetParameterMode(1), 0);
+    HWND w = ShowWindowOf();
+    EXPECT_EQ(Groups(), (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(Modes(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(window->Group(), 2u);
+    EXPECT_EQ(window->LoadMode(), 1u);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_AUTO_SAVE_SWITCH)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, IDC_AUTO_SAVE_CLOSE)));
+}
+
+// A foreign or broken file of a group is kept as it is: the camera keeps
+// such files on purpose, and the panel must not save over them.
+TEST_F(ParameterPanel, AGroupWhoseFileIsForeignOrBrokenIsLeftAlone)
+{
+    CameraParameterRecord foreign = camera->Parameter();
+    foreign.deviceKind += 1;
+    foreign.image.contrast = 11;
+    WriteFile(GroupFile("B"), foreign);
+    {
+        std::ofstream broken(GroupFile("D"), std::ios::binary);
+        broken << "not a parameter file";
+    }
+    const std::string foreignBytes = Bytes(GroupFile("B"));
+    const std::string brokenBytes = Bytes(GroupFile("D"));
+    ShowWindowOf();
+    const uint32_t contrast = camera->Parameter().image.contrast;
+    const int updates = Page(0)->updates;
+
+    Command(IDC_GROUP_B);
+    EXPECT_EQ(Bytes(GroupFile("B")), foreignBytes);
+    EXPECT_EQ(window->Group(), 1u);
+    EXPECT_EQ(camera->Parameter().image.contrast, contrast);
+    Command(IDC_GROUP_D);
+    EXPECT_EQ(Bytes(GroupFile("D")), brokenBytes);
+    EXPECT_EQ(window->Group(), 3u);
+    EXPECT_EQ(Page(0)->updates, updates); // nothing was loaded
+}
+
+TEST_F(ParameterPanel, AGroupWithAFileIsLoadedAndShown)
+{
+    CameraParameterRecord stored = camera->Parameter();
+    stored.image.contrast = 66;
+    WriteFile(GroupFile("C"), stored);
+    ShowWindowOf();
+
+    Command(IDC_GROUP_C);
+    EXPECT_EQ(camera->Parameter().image.contrast, 66u);
+    EXPECT_EQ(camera->Parameter().image.paramGroup, 2u);
+    EXPECT_EQ(ui_test::ItemText(Page(0)->Hwnd(), IDC_PAGE_EDIT), L"66");
+    EXPECT_EQ(ui_test::ItemText(Page(5)->Hwnd(), IDC_PAGE_EDIT), L"66");
+}
+
+TEST_F(ParameterPanel, AGroupWithoutAFileGetsOne)
+{
+    std::filesystem::remove(GroupFile("D"));
+    ShowWindowOf();
+    Command(IDC_GROUP_D);
+    EXPECT_TRUE(std::filesystem::exists(GroupFile("D")));
+    EXPECT_EQ(camera->Parameter().image.paramGroup, 3u);
+    EXPECT_EQ(window->Group(), 3u);
+}
+
+TEST_F(ParameterPanel, SaveWritesTheCurrentGroupAndRestoreLoadsTheDefaults)
+{
+    ASSERT_EQ(camera->LoadParameter(1), 0);
+    ShowWindowOf();
+    ASSERT_EQ(camera->SetContrast(77), 0);
+    Command(IDC_SAVE_PARAMS);
+    EXPECT_EQ(ReadFile(GroupFile("B")).image.contrast, 77u);
+
+    Command(IDC_RESTORE_DEFAULTS);
+    const uint32_t factory = camera->PropertyConfig().factorySettings.contrast;
+    ASSERT_NE(factory, 77u);
+    EXPECT_EQ(camera->Parameter().image.contrast, factory);
+    EXPECT_EQ(ui_test::ItemText(Page(0)->Hwnd(), IDC_PAGE_EDIT), std::to_wstring(factory));
+}
+
+TEST_F(ParameterPanel, LoadModeButtonsNameTheFilesAnew)
+{
+    ShowWindowOf();
+    Command(IDC_LOAD_SERIAL);
+    EXPECT_EQ(window->LoadMode(), 2u);
+    EXPECT_EQ(camera->Parameter().image.paramNameMode, 2u);
+    const std::string serial(camera->DevInfo().serialNumber, strnlen(camera->DevInfo().serialNumber, 32));
+    const char letter = "ABCD"[camera->Parameter().image.paramGroup & 3];
+    EXPECT_TRUE(std::filesystem::exists(Path(serial + "_Cfg_" + letter + ".bin")));
+}
+
+} // namespace
