@@ -10,7 +10,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG="${QMC_LANG:-en_US.UTF-8}"
 
 build_all() {
-    "$ROOT/scripts/setup.sh"
+    QMC_LOCALE_DIR="$BUILD/locale" "$ROOT/scripts/setup.sh"
     cmake --preset win32 -B "$BUILD" > "$BUILD.configure.log" 2>&1 || { cat "$BUILD.configure.log"; return 1; }
     cmake --build "$BUILD" -- -k 0
 }

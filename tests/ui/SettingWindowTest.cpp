@@ -60,8 +60,6 @@ TEST_F(SettingWindow, TheMaskChoosesThePagesInTableOrder)
     HWND w = ShowWindowOf();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(IsWindowVisible(w));
-    const std::string name = camera->DevInfo().friendlyName;
-    EXPECT_EQ(ui_test::Text(w), L"Camera settings(" + std::wstring(name.begin(), name.end()) + L")");
     ASSERT_EQ(window->Tabs().PageCount(), 4u);
     EXPECT_EQ(SendMessageW(Tab(), TCM_GETITEMCOUNT, 0, 0), 4);
     for (uint32_t i = 0; i < 4; ++i) {

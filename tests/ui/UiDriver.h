@@ -202,7 +202,9 @@ inline std::string ArtefactDir()
 inline Screenshot SaveScreenshot(HWND window, const std::string& name)
 {
     Screenshot shot = Capture(window);
-    const std::string path = ArtefactDir() + "\\" + name + ".bmp";
+    // The English and the Chinese run keep their pictures apart.
+    const char* language = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? "zh_" : "en_";
+    const std::string path = ArtefactDir() + "\\" + language + name + ".bmp";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || shot.pixels.empty()) {
         if (f)
