@@ -21,6 +21,8 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr int kCustomColours = 16;
 
+thread_local int t_modalLoops = 0;
+
 bool Matches(const MessageMapEntry& e, UINT msg, WPARAM wParam)
 {
     if (e.message != msg || e.signature > SigWParamContinue)
@@ -40,6 +42,9 @@ const MessageMap* CBaseDialog::ClassMessageMap()
     return &map;
 }
 
+
+CBaseDialog::ModalScope::ModalScope() { ++t_modalLoops; }
+CBaseDialog::ModalScope::~ModalScope() { --t_modalLoops; }
 
 CBaseDialog::CBaseDialog(uint32_t templateId, HWND parent) : m_hParent(parent), m_nTemplateId(templateId) {}
 
@@ -98,6 +103,10 @@ LRESULT CBaseDialog::WindowProc(HWND hwnd, UINT msg, WPARAM, LPARAM)
         m_pWindowGone->store(true);
         OnNcDestroy();
         m_hwnd = nullptr;
+        // A modal dialog owned by this window went with it; its loop would
+        // wait for a message that never comes.
+        if (t_modalLoops > 0)
+            PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
         break;
     default:
         break;

@@ -71,6 +71,7 @@ public:
     bool SurvivesModal(Fn&& fn)
     {
         const std::shared_ptr<std::atomic<bool>> gone = m_pWindowGone; // outlives this object
+        ModalScope scope;
         fn();
         return !gone->load();
     }
@@ -110,6 +111,16 @@ public:
     const wchar_t* Title() const { return m_szTitle; }
 
 protected:
+    // Counts the modal loops that handlers run on this thread: a window
+    // destroyed under one wakes it, since its dialog may have gone with it.
+    class ModalScope {
+    public:
+        ModalScope();
+        ~ModalScope();
+        ModalScope(const ModalScope&) = delete;
+        ModalScope& operator=(const ModalScope&) = delete;
+    };
+
     static CBaseDialog* FromWindow(HWND hwnd);
     HWND Item(int id) const { return m_hwnd ? GetDlgItem(m_hwnd, id) : nullptr; }
 

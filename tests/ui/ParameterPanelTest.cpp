@@ -123,4 +123,70 @@ TEST_F(ParameterPanel, LoadModeButtonsNameTheFilesAnew)
     EXPECT_TRUE(std::filesystem::exists(Path(serial + "_Cfg_" + letter + ".bin")));
 }
 
+std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+class ParameterFiles : public ParameterPanel {
+protected:
+    // Clicks id, then answers the file dialog it opens with path (empty:
+    // cancels); what the dialog proposed comes back.
+    std::wstring ChooseFile(int id, const std::wstring& path)
+    {
+        std::wstring proposed;
+        ui_test::RunModal(
+            [&] {
+                Command(id);
+                return 0;
+            },
+            [&](HWND d) {
+                proposed = ui_test::FileDialogName(d);
+                ui_test::AnswerFileDialog(d, path);
+            });
+        return proposed;
+    }
+};
+
+TEST_F(ParameterFiles, SavingToAFileProposesTheCamerasNameAndGroup)
+{
+    ASSERT_EQ(camera->LoadParameter(1), 0);
+    ASSERT_EQ(camera->SetContrast(42), 0);
+    ShowWindowOf();
+    const std::string product(camera->DevInfo().productName, strnlen(camera->DevInfo().productName, 32));
+    const std::string chosen = Path("chosen.bin");
+    EXPECT_EQ(ChooseFile(IDC_SAVE_TO_FILE, Widen(chosen)), Widen(product + "_Cfg_B"));
+    ASSERT_TRUE(std::filesystem::exists(chosen));
+    EXPECT_EQ(ReadFile(chosen).image.contrast, 42u);
+
+    Command(IDC_LOAD_SERIAL);
+    const std::string serial(camera->DevInfo().serialNumber, strnlen(camera->DevInfo().serialNumber, 32));
+    EXPECT_EQ(ChooseFile(IDC_SAVE_TO_FILE, L""), Widen(serial + "_Cfg_B"));
+}
+
+TEST_F(ParameterFiles, LoadingAFileSetsTheCameraAndRefreshesThePages)
+{
+    CameraParameterRecord stored = camera->Parameter();
+    stored.image.contrast = 55;
+    const std::string path = Path("stored.bin");
+    WriteFile(path, stored);
+    ShowWindowOf();
+    EXPECT_EQ(ChooseFile(IDC_LOAD_FROM_FILE, Widen(path)), L"");
+    EXPECT_EQ(camera->Parameter().image.contrast, 55u);
+    EXPECT_EQ(ui_test::ItemText(Page(0)->Hwnd(), IDC_PAGE_EDIT), L"55");
+}
+
+TEST_F(ParameterFiles, ACancelledOrUnconvertiblePathChangesNothing)
+{
+    ShowWindowOf();
+    const auto before = Files();
+    ChooseFile(IDC_SAVE_TO_FILE, L"");
+    EXPECT_EQ(Files(), before);
+
+    // A name the ANSI code page cannot carry would reach the file system
+    // as another name ("a.bin" for the Western code page's best fit of a
+    // macron a): nothing is written.
+    const wchar_t* name = GetACP() == 1252 ? L"\\\u0101.bin" : L"\\\u0e01.bin";
+    const std::wstring unconvertible = Widen(folder.Dir()) + name;
+    ChooseFile(IDC_SAVE_TO_FILE, unconvertible);
+    EXPECT_EQ(Files(), before);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 // A page that shows the camera's contrast in its edit and sets what the
 // user types there.
@@ -34,10 +35,22 @@ public:
     bool Visible() const { return m_hwnd && IsWindowVisible(m_hwnd); }
 
     static inline int s_alive = 0;
+    static inline std::string s_modalOutcome;
     int updates = 0;
     int edits = 0;
 
 private:
+    // As a page's region button does: a modal dialog, then the camera.
+    void OnModalButton()
+    {
+        CBaseDialog modal(IDD_TEST_MODAL);
+        INT_PTR result = 0;
+        if (!DoModalWhileAlive(modal, &result)) {
+            s_modalOutcome = "window gone";
+            return;
+        }
+        s_modalOutcome = m_pCamera && m_hwnd ? "page alive" : "page broken";
+    }
     void OnEditChange()
     {
         ++edits;
@@ -46,7 +59,8 @@ private:
     }
 };
 
-inline QMC_MESSAGE_MAP(ContrastPage, CBasePage, Command(IDC_PAGE_EDIT, EN_CHANGE, &ContrastPage::OnEditChange))
+inline QMC_MESSAGE_MAP(ContrastPage, CBasePage, Command(IDC_PAGE_EDIT, EN_CHANGE, &ContrastPage::OnEditChange),
+                       Command(IDC_TEST_BUTTON, &ContrastPage::OnModalButton))
 
 constexpr char kGuideProduct[] = "L7WQ860E-BHN";
 

@@ -217,4 +217,26 @@ TEST_F(SettingWindow, ClosingTheCameraOnAnotherThreadEndsTheWindowHere)
     EXPECT_FALSE(IsWindow(w));
 }
 
+// A page handler in a modal dialog when the window is torn down from
+// another thread: the dialog ends with the window and the handler returns
+// without touching the page it ran on.
+TEST_F(SettingWindow, APageHandlerInAModalDialogOutlivesTheTeardown)
+{
+    ShowWindowOf();
+    HWND page = Page(0)->Hwnd();
+    const auto click = [&] {
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_TEST_BUTTON, BN_CLICKED), 0);
+        return 0;
+    };
+    ContrastPage::s_modalOutcome.clear();
+    ui_test::RunModal(click, [](HWND d) { ui_test::Click(d, IDOK); });
+    EXPECT_EQ(ContrastPage::s_modalOutcome, "page alive");
+
+    ContrastPage::s_modalOutcome.clear();
+    ui_test::RunModal(click, [&](HWND) { window.reset(); });
+    EXPECT_EQ(ContrastPage::s_modalOutcome, "window gone");
+    EXPECT_FALSE(IsWindow(page));
+    EXPECT_EQ(ContrastPage::s_alive, 0);
+}
+
 } // namespace

@@ -140,6 +140,28 @@ inline void Click(HWND dialog, int id)
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
+// The common open and save dialogs: their file name field (an edit inside
+// combo box cmb13), read and answered from the helper thread.
+constexpr int kFileNameCombo = 0x47c;
+inline HWND FileNameEdit(HWND fileDialog)
+{
+    HWND combo = GetDlgItem(fileDialog, kFileNameCombo);
+    HWND inner = combo ? FindWindowExW(combo, nullptr, L"ComboBox", nullptr) : nullptr;
+    HWND edit = FindWindowExW(inner ? inner : combo, nullptr, L"Edit", nullptr);
+    return edit ? edit : combo;
+}
+inline std::wstring FileDialogName(HWND fileDialog) { return Text(FileNameEdit(fileDialog)); }
+// Chooses path (OK), or cancels the dialog when path is empty.
+inline void AnswerFileDialog(HWND fileDialog, const std::wstring& path)
+{
+    if (path.empty()) {
+        Click(fileDialog, IDCANCEL);
+        return;
+    }
+    SendMessageW(FileNameEdit(fileDialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    Click(fileDialog, IDOK);
+}
+
 // Selects tab index of the tab control id as a click does: TCM_SETCURSEL
 // (which notifies nobody) and the TCN_SELCHANGE the click would send.
 inline void SelectTab(HWND dialog, int tabId, int index)
