@@ -754,6 +754,31 @@ typedef enum CameraImageFileType {
 CameraStatus QMC_API CameraSaveImage(CameraHandle handle, const char* fileBase, uint8_t* image,
                                      CameraFrameHead* head, int fileType, int quality);
 
+/* Pages of the settings window, for CameraSetActivePage. The GigE page also
+ * needs a network camera (device kind 0x2001). */
+typedef enum CameraSettingPage {
+    SettingPageDevInfo = 0x01,
+    SettingPageImage = 0x02,
+    SettingPageExposure = 0x04,
+    SettingPageWhiteBalance = 0x08,
+    SettingPageCrossLine = 0x10,
+    SettingPageVideoOut = 0x20,
+    SettingPageResolution = 0x40,
+    SettingPageGamma = 0x80,
+    SettingPageGige = 0x100
+} CameraSettingPage;
+
+/* Shows (creating it on the calling thread, whose message loop must pump
+ * it) or hides the camera's settings window; -1 when the window cannot be
+ * created or there is none to hide. The host must have registered the
+ * common controls (InitCommonControlsEx) before. */
+CameraStatus QMC_API CameraShowSettingPage(CameraHandle handle, int show);
+/* The pages (CameraSettingPage bits, 0xFF by default) of the window's next
+ * creation and the index of the tab shown first at each showing. */
+CameraStatus QMC_API CameraSetActivePage(CameraHandle handle, uint32_t pageMask, int pageIndex);
+/* The settings window gets no owner window. */
+CameraStatus QMC_API CameraCreateSettingPageEx(CameraHandle handle);
+
 #ifdef __cplusplus
 }
 #endif

@@ -10,7 +10,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG="${QMC_LANG:-en_US.UTF-8}"
 
 build_all() {
-    "$ROOT/scripts/setup.sh"
+    QMC_LOCALE_DIR="$BUILD/locale" "$ROOT/scripts/setup.sh"
     cmake --preset win32 -B "$BUILD" > "$BUILD.configure.log" 2>&1 || { cat "$BUILD.configure.log"; return 1; }
     cmake --build "$BUILD" -- -k 0
 }
@@ -30,6 +30,9 @@ fresh_wineprefix() {
     mkdir -p "$WINEPREFIX"
     wineserver -p > /dev/null 2>&1 < /dev/null
     wineboot -i > "$BUILD.wineboot.log" 2>&1 < /dev/null
+    # The test display has no window manager: Wine would wait 2 s for every
+    # managed window that closes. Unmanaged windows close at once.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >> "$BUILD.wineboot.log" 2>&1 < /dev/null
 }
 
 # One X server for every suite that needs a display, and a second one at

@@ -6,6 +6,7 @@
 #include "control/ParameterRecord.h"
 #include "device/QMDevice.h"
 #include "output/Display.h"
+#include "ui/CameraConfigDialog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,12 +26,14 @@ bool CountsAsOpened(int status)
 } // namespace
 
 CameraControl::CameraControl(IDeviceProvider* owner, Processors processors)
-    : CQMCamObject(owner), mExposure(std::move(processors.exposure)), mWb(std::move(processors.whiteBalance))
+    : CQMCamObject(owner), mExposure(std::move(processors.exposure)), mWb(std::move(processors.whiteBalance)),
+      m_ConfigDialog(std::make_unique<CCameraConfigDialog>())
 {
 }
 
 CameraControl::~CameraControl()
 {
+    CloseSettingPage(); // before anything the window's pages may be using goes
     UnInit();
     FreeCapabilityTables();
 }

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <thread>
 
+class CCameraConfigDialog;
 class CFrameBucket;
 class CFrameBuffer;
 class Display;
@@ -238,6 +239,15 @@ public:
     int SetDisplayCallback(CameraDisplayCallback cb, void* context, CameraDisplayCallback* oldOut);
     const Display* GetDisplay() const { return m_pDisplay.get(); }
 
+    // The settings window: shown or hidden on the calling thread, which
+    // must pump its messages; the pages and first tab of its next showing;
+    // closed (on the thread that owns it) before the camera goes.
+    int ShowSettingPage(bool show);
+    int SetActivePage(uint32_t mask, uint32_t index);
+    int CreateSettingPageEx();
+    void CloseSettingPage();
+    CCameraConfigDialog& ConfigDialog() { return *m_ConfigDialog; }
+
     // A window stored against the reference from, in raw pixels of to.
     RawWindow ConvertWindow(const int32_t (&window)[4], const CameraWindowReference& from,
                             const CameraResolution& to) const;
@@ -329,7 +339,7 @@ protected:
     uint32_t m_ImageFeatures[kImageFeatureWords] = {};
     DevicePropertyConfig m_PropertyConfig = {};
     char m_szFirmware[kFirmwareBytes] = {};
-    // The settings window's state; the window itself comes with the UI.
+    std::unique_ptr<CCameraConfigDialog> m_ConfigDialog;
     uintptr_t m_hSettingParent = 0;
     uint32_t m_nActivePageMask = 255;
     uint32_t m_nActivePageIndex = 0;

@@ -225,8 +225,12 @@ int QMCameraMgr::CameraDevUnInit(CameraHandle handle)
         }
         if (!closing)
             return CAMERA_STATUS_INVALID_ARGUMENT;
-        closing.reset();
     }
+    // The settings window may live on another thread, which may itself be
+    // waiting for this lock: it is closed with the lock released.
+    closing->CloseSettingPage();
+    std::lock_guard lock(m_ListMutex);
+    closing.reset();
     return CAMERA_STATUS_SUCCESS;
 }
 
