@@ -771,7 +771,9 @@ typedef enum CameraSettingPage {
 /* Shows (creating it on the calling thread, whose message loop must pump
  * it) or hides the camera's settings window; -1 when the window cannot be
  * created or there is none to hide. The host must have registered the
- * common controls (InitCommonControlsEx) before. */
+ * common controls (InitCommonControlsEx) before. CameraUnInit from another
+ * thread waits until the window's thread has taken the window down, so
+ * that thread must keep pumping until the camera is closed. */
 CameraStatus QMC_API CameraShowSettingPage(CameraHandle handle, int show);
 /* The pages (CameraSettingPage bits, 0xFF by default) of the window's next
  * creation and the index of the tab shown first at each showing. */

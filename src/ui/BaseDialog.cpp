@@ -190,24 +190,18 @@ HWND CBaseDialog::CreateModeless(HWND parent)
                               reinterpret_cast<LPARAM>(this));
 }
 
-void CBaseDialog::OnOK()
-{
-    if (!m_hwnd)
-        return;
-    if (m_bModeless)
-        DestroyWindow(m_hwnd);
-    else
-        EndDialog(m_hwnd, IDOK);
-}
+void CBaseDialog::OnOK() { End(IDOK); }
 
-void CBaseDialog::OnCancel()
+void CBaseDialog::OnCancel() { End(IDCANCEL); }
+
+void CBaseDialog::End(INT_PTR modalResult)
 {
     if (!m_hwnd)
         return;
     if (m_bModeless)
         DestroyWindow(m_hwnd);
     else
-        EndDialog(m_hwnd, IDCANCEL);
+        EndDialog(m_hwnd, modalResult);
 }
 
 int CBaseDialog::Refresh()
@@ -305,24 +299,25 @@ int CBaseDialog::SetItemInt(int id, int v)
     return SetItemText(id, text);
 }
 
-int CBaseDialog::GetItemInt(int id, int missing)
+bool CBaseDialog::ReadItemText(int id, wchar_t (&text)[kEditChars]) const
 {
     HWND control = Item(id);
     if (!control)
-        return missing;
+        return false;
+    GetWindowTextW(control, text, static_cast<int>(kEditChars));
+    return true;
+}
+
+int CBaseDialog::GetItemInt(int id, int missing)
+{
     wchar_t text[kEditChars] = {};
-    GetWindowTextW(control, text, static_cast<int>(std::size(text)));
-    return qmc::ui::TextToInt(text);
+    return ReadItemText(id, text) ? qmc::ui::TextToInt(text) : missing;
 }
 
 double CBaseDialog::GetItemDouble(int id, double missing)
 {
-    HWND control = Item(id);
-    if (!control)
-        return missing;
     wchar_t text[kEditChars] = {};
-    GetWindowTextW(control, text, static_cast<int>(std::size(text)));
-    return qmc::ui::TextToDouble(text);
+    return ReadItemText(id, text) ? qmc::ui::TextToDouble(text) : missing;
 }
 
 double CBaseDialog::TextToDouble(wchar_t* text) { return qmc::ui::TextToDouble(text); }

@@ -7,6 +7,7 @@
 // SetItemInt and SetItemDouble (or inside a RefreshGuard): the EN_CHANGE
 // such a write raises is not dispatched, so text the page shows never
 // travels back to the camera; only what the user types does.
+#include "ui/DialogUtil.h"
 #include "ui/MessageMap.h"
 
 #include <windows.h>
@@ -122,7 +123,11 @@ protected:
     };
 
     static CBaseDialog* FromWindow(HWND hwnd);
+    // A modal dialog ends with modalResult; a modeless one is destroyed.
+    void End(INT_PTR modalResult);
     HWND Item(int id) const { return m_hwnd ? GetDlgItem(m_hwnd, id) : nullptr; }
+    // The edit's text (64 characters at most); false when it is missing.
+    bool ReadItemText(int id, wchar_t (&text)[qmc::ui::kEditChars]) const;
 
     HWND m_hwnd = nullptr;
     HWND m_hParent = nullptr;

@@ -265,27 +265,28 @@ void CCameraConfigDialog::OnSaveToFile()
         __mingw_snwprintf(defaultName, std::size(defaultName), L"%ls_Cfg_%lc", name, letter);
         defaultName[kPathChars - 1] = L'\0';
     }
-    OpenFileDialog chooser(FALSE, defaultName, L"Camera config files (*.*)", L"*.bin", m_hwnd);
-    BOOL chosen = FALSE;
-    if (!SurvivesModal([&] { chosen = chooser.DoModal(); }) || !chosen)
-        return;
-    DebugLog(L"File path:%ls\n", chooser.File());
     char path[kPathChars] = {};
-    if (!WideToAnsi(chooser.File(), path) || !m_pCamera)
-        return;
-    m_pCamera->SaveParameterToFile(path);
+    if (ChooseAnsiPath(FALSE, defaultName, L"Camera config files (*.*)", path))
+        m_pCamera->SaveParameterToFile(path);
 }
 
 void CCameraConfigDialog::OnLoadFromFile()
 {
-    OpenFileDialog chooser(TRUE, nullptr, L"Camera config  files (*.*)", L"*.bin", m_hwnd);
+    char path[kPathChars] = {};
+    if (ChooseAnsiPath(TRUE, nullptr, L"Camera config  files (*.*)", path) &&
+        m_pCamera->ReadParameterFromFile(path) == CAMERA_STATUS_SUCCESS)
+        Update();
+}
+
+// False when the user cancels, the window went while the chooser was open,
+// there is no camera, or the path has no ANSI form.
+bool CCameraConfigDialog::ChooseAnsiPath(BOOL open, const wchar_t* defaultName, const wchar_t* filterName,
+                                         char (&path)[OpenFileDialog::kPathChars])
+{
+    OpenFileDialog chooser(open, defaultName, filterName, L"*.bin", m_hwnd);
     BOOL chosen = FALSE;
     if (!SurvivesModal([&] { chosen = chooser.DoModal(); }) || !chosen)
-        return;
+        return false;
     DebugLog(L"File path:%ls\n", chooser.File());
-    char path[kPathChars] = {};
-    if (!WideToAnsi(chooser.File(), path) || !m_pCamera)
-        return;
-    if (m_pCamera->ReadParameterFromFile(path) == CAMERA_STATUS_SUCCESS)
-        Update();
+    return m_pCamera && WideToAnsi(chooser.File(), path);
 }

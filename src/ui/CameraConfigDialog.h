@@ -3,6 +3,7 @@
 // of the page table and the parameter panel (load mode, groups A to D,
 // save, restore defaults, save to and load from a file).
 #include "ui/BaseDialog.h"
+#include "ui/OpenFileDialog.h"
 #include "ui/SettingPages.h"
 #include "ui/TabCtl.h"
 
@@ -60,6 +61,8 @@ private:
     void OnRestoreDefaults();
     void OnSaveToFile();
     void OnLoadFromFile();
+    bool ChooseAnsiPath(BOOL open, const wchar_t* defaultName, const wchar_t* filterName,
+                        char (&path)[OpenFileDialog::kPathChars]);
 
     uint32_t m_nPageMask = kDefaultPageMask;
     uint32_t m_nGroup = 0;

@@ -64,11 +64,12 @@ int TextToInt(wchar_t* text)
     return static_cast<int>(value);
 }
 
-bool FormatInt(wchar_t* out, std::size_t outChars, int value)
+template <class T>
+bool Format(wchar_t* out, std::size_t outChars, const wchar_t* format, T value)
 {
     if (!out || outChars == 0)
         return false;
-    const int n = __mingw_snwprintf(out, outChars, L"%d", value);
+    const int n = __mingw_snwprintf(out, outChars, format, value);
     if (n < 0 || static_cast<std::size_t>(n) >= outChars) {
         out[0] = L'\0';
         return false;
@@ -76,17 +77,9 @@ bool FormatInt(wchar_t* out, std::size_t outChars, int value)
     return true;
 }
 
-bool FormatDouble(wchar_t* out, std::size_t outChars, double value)
-{
-    if (!out || outChars == 0)
-        return false;
-    const int n = __mingw_snwprintf(out, outChars, L"%.4f", value);
-    if (n < 0 || static_cast<std::size_t>(n) >= outChars) {
-        out[0] = L'\0';
-        return false;
-    }
-    return true;
-}
+bool FormatInt(wchar_t* out, std::size_t outChars, int value) { return Format(out, outChars, L"%d", value); }
+
+bool FormatDouble(wchar_t* out, std::size_t outChars, double value) { return Format(out, outChars, L"%.4f", value); }
 
 bool AnsiFieldToWide(const char* field, std::size_t fieldBytes, wchar_t* out, std::size_t outChars)
 {

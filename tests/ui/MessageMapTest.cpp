@@ -170,6 +170,14 @@ TEST(RefreshGuard, OnlyTheUsersEditsReachTheHandler)
     EXPECT_TRUE(dialog.typed.empty());
     EXPECT_EQ(ui_test::ItemText(dialog.Hwnd(), IDC_TEST_EDIT), L"31");
 
+    // The longest number text fits whole, and stays the dialog's own.
+    dialog.SetItemDouble(IDC_TEST_EDIT, 1e308);
+    const std::wstring huge = ui_test::ItemText(dialog.Hwnd(), IDC_TEST_EDIT);
+    EXPECT_EQ(huge.size(), 314u);
+    EXPECT_EQ(huge.substr(huge.size() - 5), L".0000");
+    EXPECT_TRUE(dialog.typed.empty());
+    dialog.SetItemText(IDC_TEST_EDIT, L"31");
+
     SendMessageW(edit, EM_SETSEL, 2, 2);
     SendMessageW(edit, WM_CHAR, L'7', 0); // the user types behind "31"
     EXPECT_EQ(dialog.typed, std::vector<int>{317});

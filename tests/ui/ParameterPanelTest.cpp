@@ -161,6 +161,21 @@ TEST_F(ParameterFiles, SavingToAFileProposesTheCamerasNameAndGroup)
     EXPECT_EQ(ChooseFile(IDC_SAVE_TO_FILE, L""), Widen(serial + "_Cfg_B"));
 }
 
+// Name mode 3 (a saved name, chosen through the API) has no button and no
+// name of its own for the proposal.
+TEST_F(ParameterFiles, NameModeThreeChecksNoButtonAndProposesNoName)
+{
+    CameraParameterRecord stored = camera->Parameter();
+    stored.image.paramNameMode = 3;
+    WriteFile(GroupFile("C"), stored);
+    ASSERT_EQ(camera->LoadParameter(2), 0);
+    ASSERT_EQ(camera->Parameter().image.paramNameMode, 3u);
+    ShowWindowOf();
+    EXPECT_EQ(Modes(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(Groups(), (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(ChooseFile(IDC_SAVE_TO_FILE, L""), L"_Cfg_C");
+}
+
 TEST_F(ParameterFiles, LoadingAFileSetsTheCameraAndRefreshesThePages)
 {
     CameraParameterRecord stored = camera->Parameter();

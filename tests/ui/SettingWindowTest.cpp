@@ -200,6 +200,26 @@ TEST_F(SettingWindow, TheCamerasWindowGoesWithTheCamera)
     EXPECT_FALSE(IsWindow(w));
 }
 
+// The library's own pages, whichever the table holds: each one shows when
+// its tab is chosen, takes a refresh, and leaves its picture.
+TEST_F(SettingWindow, EveryPageOfTheCamerasWindowIsPictured)
+{
+    window.reset();
+    ASSERT_EQ(camera->SetActivePage(0x1FF, 0), 0);
+    ASSERT_EQ(camera->ShowSettingPage(true), 0);
+    CCameraConfigDialog& settings = camera->ConfigDialog();
+    HWND w = settings.Hwnd();
+    ui_test::SaveScreenshot(w, "camera_settings");
+    settings.Update();
+    for (uint32_t i = 0; i < settings.Tabs().PageCount(); ++i) {
+        ui_test::SelectTab(w, IDC_SETTING_TAB, static_cast<int>(i));
+        CBasePage* page = settings.Tabs().Page(i);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(IsWindowVisible(page->Hwnd())) << i;
+        ui_test::SaveScreenshot(w, "page_" + std::to_string(i) + "_" + std::to_string(page->TemplateId()));
+    }
+}
+
 // Closing the camera on another thread ends the window on its own thread:
 // the closing thread waits while this one pumps.
 TEST_F(SettingWindow, ClosingTheCameraOnAnotherThreadEndsTheWindowHere)
