@@ -35,6 +35,28 @@ fresh_wineprefix() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >> "$BUILD.wineboot.log" 2>&1 < /dev/null
 }
 
+# The depth-16 display tests run in a copy of the prefix: one Wine server
+# keeps one desktop on whichever X server showed it first, so a second
+# display needs a server of its own. Made after fresh_wineprefix.
+second_wineprefix() {
+    export QMC_WINEPREFIX16="$WINEPREFIX-depth16"
+    if [ "${QMC_KEEP_PREFIX:-0}" != 1 ] || [ ! -f "$QMC_WINEPREFIX16/system.reg" ]; then
+        WINEPREFIX="$QMC_WINEPREFIX16" wineserver -k 2>/dev/null || true
+        rm -rf "$QMC_WINEPREFIX16"
+        # The registry reaches its files when the server goes.
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+        cp -a "$WINEPREFIX" "$QMC_WINEPREFIX16"
+    fi
+    # Both servers and their services start here, not from a test (see
+    # fresh_wineprefix).
+    local prefix
+    for prefix in "$WINEPREFIX" "$QMC_WINEPREFIX16"; do
+        WINEPREFIX="$prefix" wineserver -p > /dev/null 2>&1 < /dev/null
+        WINEPREFIX="$prefix" wineboot > "$BUILD.wineboot.log" 2>&1 < /dev/null
+    done
+}
+
 # One X server for every suite that needs a display, and a second one at
 # depth 16 (named in QMC_DISPLAY16) for the display tests that run again on
 # a 16-bit desktop.
