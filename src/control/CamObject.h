@@ -34,6 +34,9 @@ public:
     bool RequestReconnect(CDevKeepAliveObj* self);
 
     bool HasDevice();
+    // Whether dev is this camera's device: the one attached, or one with the
+    // serial number of the device last attached (a lost camera's, replugged).
+    bool HoldsDevice(CQMDevice& dev);
     bool IsDeviceLost() const { return m_bDevLost.load() != 0; }
     uint32_t ReconnectCount() const { return m_nReconnectCount.load(); }
     // Serial number of the device last attached, terminated.

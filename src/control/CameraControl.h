@@ -92,8 +92,13 @@ public:
     int GetRawImageBuffer(CFrameBuffer** frameOut, uint32_t timeoutMs);
     // The frame's image, or the software-resized copy of it; null for a null head.
     uint8_t* GetImageInfo(CFrameBuffer* frame, CameraFrameHead* headOut);
-    // Gives back frame, or the frame the reader holds when frame is null.
-    int ReleaseFrame(CFrameBuffer* frame = nullptr);
+    // Gives back a frame handed out (null: the one handed out last); -6 for
+    // a frame that is not held.
+    int ReleaseFrame(CFrameBuffer* frame);
+    int GetImageTimestamp(CFrameBuffer* frame, uint64_t* out);
+    // Ends frame waits for good: the camera is being closed.
+    void WakeFrameWaiters();
+    bool IsClosing() const { return m_bClosing.load(); }
     int SnapToBuffer(CFrameBuffer** frameOut, CameraFrameHead* headOut, uint8_t** rawOut, uint32_t timeoutMs);
     int SetResolutionForSnap(CameraResolution* res);
     void GetResolutionForSnap(CameraResolution& out) const;
@@ -332,6 +337,7 @@ protected:
     void* m_pCaptureContext = nullptr;
     std::shared_ptr<CaptureThreadState> m_pCaptureState;
     bool m_bOutputOn = false; // the sensor's output was enabled for playing
+    std::atomic<bool> m_bClosing{false};
 
     // Bounded copies of the device's names for the parameter builder.
     char m_szNames[3][kSerialBytes + 1] = {};

@@ -73,10 +73,13 @@ private:
     bool PostOne(FrameReadContext* context);       // m_Lock held; false stops posting
     void CommitFrame(const std::shared_ptr<CFrameBuffer>& buffer); // m_Lock held
     void FailStream();                             // m_Lock held
+    void OnSpace();
+    void ForgetWriter();
 
     HANDLE m_hStream;
     CQMDevice* m_pDevice;
     FrameBucketWriter* m_pWriter = nullptr;
+    FrameBucketWriter* m_pListenedWriter = nullptr; // the pool calls OnSpace
     std::list<FrameReadContext*> m_FreeList;
     std::list<FrameReadContext*> m_PendingList;
     std::mutex m_Lock;
