@@ -244,6 +244,13 @@ protected:
     // Takes the custom lookup tables of an accepted file into the pipeline.
     void TakeCustomLuts(const uint16_t* r, const uint16_t* g, const uint16_t* b);
     int LoadFactorySettings();
+    // 0 when every setting of rec (only its image settings, with the current
+    // custom resolution) is one this camera can take; else -1, logged.
+    int CheckRecord(const CameraParameterRecord& rec, bool imageOnly) const;
+    const char* BadImageSetting(const CameraImageSettings& s, const CameraResolution& custom) const;
+    const char* BadRecordSetting(const CameraParameterRecord& rec) const;
+    SensorCapability RecordLimits() const;
+    bool UseFactoryAfterFailedOpen();
     void ApplyMirrored(int32_t (&window)[4], const CameraWindowReference& ref);
     int GetWindow(const int32_t (&stored)[4], const CameraWindowReference& ref, int* left, int* top,
                   int* width, int* height);
@@ -306,6 +313,7 @@ protected:
     uint64_t m_nProcessedFrames = 0; // guarded by m_OnceWbMutex
     uint32_t m_SensorRawMediaType = 0;
     CameraParameterRecord m_Parameter = {};
+    CameraParameterRecord m_FactoryRecord = {}; // the device's settings, as read at open
     bool m_bCallbackMode = false;
     bool m_bInit = false;
     bool m_bDevValid = false;
