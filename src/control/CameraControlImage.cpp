@@ -291,10 +291,11 @@ int CameraControl::SetResolutionEx(CameraResolution* res)
         uint64_t(res->offsetX) + res->cropWidth > sensor.widthMax ||
         uint64_t(res->offsetY) + res->cropHeight > sensor.heightMax)
         return CAMERA_STATUS_INVALID_ARGUMENT;
+    const bool resized = res->resizeWidth != 0;
     res->resizeHeight &= ~1u;
     res->resizeWidth &= ~3u;
     // The frames would not come at that size, or not at all.
-    if (!qmc::ResizeFits(*res, sensor))
+    if ((resized && (res->resizeWidth == 0 || res->resizeHeight == 0)) || !qmc::ResizeFits(*res, sensor))
         return CAMERA_STATUS_INVALID_ARGUMENT;
 
     if (res->index != kCustomIndex) {

@@ -127,6 +127,49 @@ TEST_F(Frames, ThreadsWaitingTogetherAndSlowCallsNeverStopTheStream)
     EXPECT_EQ(api.CameraUnInit(h), CAMERA_STATUS_SUCCESS);
 }
 
+class Resize : public DllSimulatorTest {};
+
+// Sizes the pipeline cannot deliver are refused and change nothing: the
+// reported output size stays the size the frames come in.
+TEST_F(Resize, SizesOutsideWhatFramesCanBeAreRefusedAndTheOutputSizeMatchesTheFrames)
+{
+    CameraHandle h = OpenFirst();
+    ASSERT_NE(h, nullptr);
+    CameraResolution current{};
+    ASSERT_EQ(api.CameraGetCurResolution(h, &current), CAMERA_STATUS_SUCCESS);
+    EXPECT_EQ(api.CameraSetResolutionEx(h, nullptr), CAMERA_STATUS_INVALID_ARGUMENT);
+    const struct {
+        uint32_t w, h;
+    } refused[] = {{65536, 65536}, {0xFFFFFFFC, 2}, {0x80000000, 0x80000000}, {20000, 20000}, {2, 1}};
+    for (const auto& size : refused) {
+        SCOPED_TRACE(testing::Message() << size.w << " x " << size.h);
+        CameraResolution res = current;
+        res.resizeWidth = size.w;
+        res.resizeHeight = size.h;
+        EXPECT_EQ(api.CameraSetResolutionEx(h, &res), CAMERA_STATUS_INVALID_ARGUMENT);
+        int w = 0, hh = 0;
+        ASSERT_EQ(api.CameraGetOutImageSize(h, &w, &hh), CAMERA_STATUS_SUCCESS);
+        EXPECT_EQ(w, static_cast<int>(current.width));
+        EXPECT_EQ(hh, static_cast<int>(current.height));
+    }
+    CameraResolution half = current;
+    half.index = 255; // a custom resolution carries its resize through the restart
+    half.resizeWidth = current.width / 2;
+    half.resizeHeight = current.height / 2;
+    ASSERT_EQ(api.CameraSetResolutionEx(h, &half), CAMERA_STATUS_SUCCESS);
+    int w = 0, hh = 0;
+    ASSERT_EQ(api.CameraGetOutImageSize(h, &w, &hh), CAMERA_STATUS_SUCCESS);
+    CameraFrameHandle frame = nullptr;
+    ASSERT_EQ(api.CameraGetRawImageBuffer(h, &frame, kFrameWaitMs), CAMERA_STATUS_SUCCESS);
+    CameraFrameHead head{};
+    ASSERT_NE(api.CameraGetImageInfo(h, frame, &head), nullptr);
+    EXPECT_EQ(static_cast<int>(head.width), w);
+    EXPECT_EQ(static_cast<int>(head.height), hh);
+    EXPECT_EQ(w, static_cast<int>(current.width / 2));
+    api.CameraReleaseFrameHandle(h, frame);
+    EXPECT_EQ(api.CameraUnInit(h), CAMERA_STATUS_SUCCESS);
+}
+
 class Opening : public DllSimulatorTest {};
 
 TEST_F(Opening, ASecondOpenOfAnOpenCameraIsRefusedAndTheFirstKeepsStreaming)
