@@ -28,12 +28,17 @@ struct SimCameraConfig {
     // cameras start blank and are stepped with patterns unless a test says so.
     bool liveScene = false;
     uint32_t frameIntervalUs = 0;     // 0: frames only when a test steps the stream
+    // The cable pulled by itself: plugged for unplugAfterMs, then out for
+    // unplugForMs, unplugTimes times (0: for ever); 0 ms: never.
+    uint32_t unplugAfterMs = 0;
+    uint32_t unplugForMs = 0;
+    uint32_t unplugTimes = 0;
     static constexpr uint32_t kLiveFrameIntervalUs = 33333; // about 30 frames a second
 };
 
 // Reads the variable's value: a plain count ("1" to "16") gives that many
 // default cameras; otherwise cameras separated by ';', each a ','-separated
 // list of key=value (sensor, type or model, memory, sn, name, fpga,
-// firmware, desc, driver, inuse); an empty entry is a camera with every
+// firmware, desc, driver, inuse, unplug=after:for[:times] in ms); an empty entry is a camera with every
 // default. False, and nothing added, when any part cannot be read.
 bool ParseSimulatorValue(const std::string& text, std::vector<SimCameraConfig>& cameras);

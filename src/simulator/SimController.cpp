@@ -121,6 +121,8 @@ bool CSimController::Handle(const void* in, DWORD inBytes, void* out, DWORD outB
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
+    if (m_Requests.size() >= kMaxLoggedRequests)
+        m_Requests.pop_front();
     SimRequest& entry = m_Requests.emplace_back();
     entry.code = request.code;
     entry.value = request.value;

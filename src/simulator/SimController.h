@@ -14,7 +14,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -37,7 +39,10 @@ public:
     void InjectFault(uint8_t code, SimFault fault, int times = 1, int skip = 0);
     void ClearFaults() { m_Faults.clear(); }
 
-    const std::vector<SimRequest>& Requests() const { return m_Requests; }
+    // The latest requests, kMaxLoggedRequests at most: a camera that runs
+    // for long keeps its memory.
+    static constexpr std::size_t kMaxLoggedRequests = 8192;
+    std::vector<SimRequest> Requests() const { return {m_Requests.begin(), m_Requests.end()}; }
     void ClearRequests() { m_Requests.clear(); }
 
     CSimFpga& Fpga() { return m_Fpga; }
@@ -92,6 +97,6 @@ private:
     uint16_t m_LastFpgaCommand = 0;
     std::map<uint8_t, std::vector<uint8_t>> m_BusDevices; // 0xD4 targets by address
     std::map<uint8_t, Pending> m_Faults;
-    std::vector<SimRequest> m_Requests;
+    std::deque<SimRequest> m_Requests;
     CSimSceneSource m_Scene;
 };

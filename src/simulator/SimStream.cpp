@@ -111,7 +111,7 @@ void CSimStream::PaceLoop()
         m_Wake.wait_for(lock, std::chrono::microseconds(m_nIntervalUs));
         if (m_bPacerStop || m_nIntervalUs == 0)
             continue;
-        if (m_bTriggerMode)
+        if (TriggeredLocked())
             MakeTriggeredFrames(UINT32_MAX);
         else if (FlowingLocked())
             MakeFrame();
@@ -338,10 +338,24 @@ uint32_t CSimStream::ImageBytes()
     return length > m_nHeaderBytes ? length - m_nHeaderBytes : 0;
 }
 
+// A test's switch, or the trigger mode the camera was given: for the types
+// with an FPGA, the trigger bit of its IO word. Switched on, only soft
+// triggers from then on count.
+bool CSimStream::TriggeredLocked()
+{
+    const bool programmed = HasFpga(m_pCamera->DeviceType()) &&
+                            (m_pCamera->WithController([](CSimController& c) { return c.Fpga().IoWord(); }) &
+                             kIoTriggerBit) != 0;
+    if (programmed && !m_bProgrammedTrigger)
+        m_nTriggersSeen = SoftTriggers();
+    m_bProgrammedTrigger = programmed;
+    return m_bTriggerMode || programmed;
+}
+
 uint32_t CSimStream::Step(uint32_t frames)
 {
     std::lock_guard lock(m_Lock);
-    if (m_bTriggerMode)
+    if (TriggeredLocked())
         return MakeTriggeredFrames(frames);
     uint32_t made = 0;
     for (; made < frames && FlowingLocked(); ++made)

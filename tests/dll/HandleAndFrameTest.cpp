@@ -167,6 +167,32 @@ TEST_F(Resize, SizesOutsideWhatFramesCanBeAreRefusedAndTheOutputSizeMatchesTheFr
     EXPECT_EQ(static_cast<int>(head.height), hh);
     EXPECT_EQ(w, static_cast<int>(current.width / 2));
     api.CameraReleaseFrameHandle(h, frame);
+    EXPECT_EQ(api.CameraSetResolution(h, static_cast<int>(current.index)), CAMERA_STATUS_SUCCESS); // kept in "SAVE"
+    EXPECT_EQ(api.CameraUnInit(h), CAMERA_STATUS_SUCCESS);
+}
+
+class Trigger : public DllSimulatorTest {};
+
+// In software-trigger mode the simulated camera sends one frame per soft
+// trigger and none without.
+TEST_F(Trigger, SoftwareTriggerModeGivesOneFramePerTrigger)
+{
+    CameraHandle h = OpenFirst();
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(api.CameraSetTriggerMode(h, 1), CAMERA_STATUS_SUCCESS);
+    Sleep(200); // frames already on their way
+    uint32_t before[3] = {}, after[3] = {};
+    ASSERT_EQ(api.CameraGetFrameStatistic(h, before), CAMERA_STATUS_SUCCESS);
+    Sleep(300);
+    ASSERT_EQ(api.CameraGetFrameStatistic(h, after), CAMERA_STATUS_SUCCESS);
+    EXPECT_EQ(after[1], before[1]) << "frames without a trigger";
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(api.CameraSoftTrigger(h), CAMERA_STATUS_SUCCESS);
+        Sleep(300);
+    }
+    ASSERT_EQ(api.CameraGetFrameStatistic(h, after), CAMERA_STATUS_SUCCESS);
+    EXPECT_EQ(after[1] - before[1], 2u) << "two triggers, two frames";
+    EXPECT_EQ(api.CameraSetTriggerMode(h, 0), CAMERA_STATUS_SUCCESS); // the "SAVE" file keeps it
     EXPECT_EQ(api.CameraUnInit(h), CAMERA_STATUS_SUCCESS);
 }
 
