@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include "platform/Mutexes.h"
 
 class CDevKeepAliveObj;
 class CQMDevice;
@@ -100,7 +101,7 @@ protected:
     bool DeviceIsMine(CQMDevice& dev);
 
     IDeviceProvider* m_pOwner;
-    std::recursive_mutex m_DevMutex;
+    qmc::RecursiveMutex m_DevMutex;
     std::shared_ptr<CQMDevice> m_pDevice;
     char m_szSN[kSerialBytes + 1] = {}; // kept terminated for logging and comparison
     std::atomic<uint8_t> m_bDevLost{0};

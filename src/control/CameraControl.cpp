@@ -352,7 +352,7 @@ bool CameraControl::UseFactoryAfterFailedOpen()
     return true;
 }
 
-void CameraControl::StopCaptureThread(std::unique_lock<std::recursive_mutex>& api)
+void CameraControl::StopCaptureThread(std::unique_lock<qmc::RecursiveMutex>& api)
 {
     if (!m_hCamThread)
         return;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include "platform/Mutexes.h"
 
 class CFrameBucket;
 class CFrameBuffer;
@@ -237,7 +238,7 @@ protected:
     void PostWindows();
     CameraNameSource NameSource();
     // The stop of UnInit: capture thread, keep-alive, groups, stream, buffers.
-    void StopCaptureThread(std::unique_lock<std::recursive_mutex>& api);
+    void StopCaptureThread(std::unique_lock<qmc::RecursiveMutex>& api);
     void SaveGroupsOnClose();
     int UnInit();
     void FreeCapabilityTables();
@@ -290,7 +291,7 @@ protected:
     std::unique_ptr<ICameraWhiteBalance> mWb;
     CameraISP mIsp;
     CameraParameterBuilder m_ParamBuilder;
-    std::recursive_mutex m_ApiMutex;
+    qmc::RecursiveMutex m_ApiMutex;
     std::unique_ptr<std::thread> m_hCamThread;
     bool m_bStopThread = true;
     std::unique_ptr<uint8_t[]> m_pResizeBuffer;
@@ -308,7 +309,7 @@ protected:
     uintptr_t m_hSettingParent = 0;
     uint32_t m_nActivePageMask = 255;
     uint32_t m_nActivePageIndex = 0;
-    std::mutex m_OnceWbMutex;
+    qmc::Mutex m_OnceWbMutex;
     std::condition_variable m_OnceWbCond;
     uint64_t m_nProcessedFrames = 0; // guarded by m_OnceWbMutex
     uint32_t m_SensorRawMediaType = 0;

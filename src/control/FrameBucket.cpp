@@ -162,7 +162,7 @@ int FrameBucketReader::RequestFrame(std::shared_ptr<CFrameBuffer>& out, uint32_t
         return status;
     std::shared_ptr<CFrameBuffer> frame;
     {
-        std::unique_lock lock(m_Bucket.m_Mutex);
+        std::unique_lock<std::mutex> lock(m_Bucket.m_Mutex);
         // A place for this request, kept while it waits: the frames it and
         // the others get never exceed the limit.
         if (static_cast<int>(m_Held.size()) + m_nWaiting >= m_Bucket.HoldLimit())

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+#include "platform/Mutexes.h"
 
 class FrameBucketReader;
 class FrameBucketWriter;
@@ -74,10 +75,10 @@ private:
     std::vector<std::shared_ptr<CFrameBuffer>> m_Buffers;
     std::list<std::unique_ptr<FrameBucketReader>> m_Readers;
     std::unique_ptr<FrameBucketWriter> m_pWriter;
-    std::mutex m_Mutex;
+    qmc::Mutex m_Mutex;
     std::condition_variable m_Cond;
     bool m_bClosed = false;
-    std::mutex m_ListenerMutex; // held while the listener runs
+    qmc::Mutex m_ListenerMutex; // held while the listener runs
     std::function<void()> m_SpaceListener;
     int m_WriteCursor = kStart;
     int m_LatestCursor = kStart;

@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include "platform/Mutexes.h"
 
 class CDriverSeam;
 class CFrameBuffer;
@@ -82,7 +83,7 @@ private:
     FrameBucketWriter* m_pListenedWriter = nullptr; // the pool calls OnSpace
     std::list<FrameReadContext*> m_FreeList;
     std::list<FrameReadContext*> m_PendingList;
-    std::mutex m_Lock;
+    qmc::Mutex m_Lock;
     std::atomic<uint8_t> m_bStreaming{0};
     std::atomic<uint8_t> m_bError{0};
     uint32_t m_nSequence = 0;

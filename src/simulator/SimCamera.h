@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include "platform/Mutexes.h"
 
 class CSimCamera {
 public:
@@ -51,7 +52,7 @@ private:
 
     const SimCameraConfig m_Config;
     const std::string m_Path;
-    mutable std::mutex m_Lock;
+    mutable qmc::Mutex m_Lock;
     CSimController m_Controller;
     mutable bool m_Plugged = true;
     bool m_InUse;

@@ -34,6 +34,12 @@ struct SimCameraConfig {
     uint32_t unplugForMs = 0;
     uint32_t unplugTimes = 0;
     static constexpr uint32_t kLiveFrameIntervalUs = 33333; // about 30 frames a second
+    // Vendor requests the controller's log keeps, the latest ones: plenty
+    // for a test to read back, few for the cameras of the variable, which
+    // nobody reads and which may run for days.
+    uint32_t requestLogLimit = kTestRequestLog;
+    static constexpr uint32_t kTestRequestLog = 65536;
+    static constexpr uint32_t kLiveRequestLog = 256;
 };
 
 // Reads the variable's value: a plain count ("1" to "16") gives that many

@@ -39,9 +39,8 @@ public:
     void InjectFault(uint8_t code, SimFault fault, int times = 1, int skip = 0);
     void ClearFaults() { m_Faults.clear(); }
 
-    // The latest requests, kMaxLoggedRequests at most: a camera that runs
-    // for long keeps its memory.
-    static constexpr std::size_t kMaxLoggedRequests = 8192;
+    // The latest requests, as many as the configuration keeps: a camera that
+    // runs for long keeps its memory.
     std::vector<SimRequest> Requests() const { return {m_Requests.begin(), m_Requests.end()}; }
     void ClearRequests() { m_Requests.clear(); }
 
@@ -98,5 +97,6 @@ private:
     std::map<uint8_t, std::vector<uint8_t>> m_BusDevices; // 0xD4 targets by address
     std::map<uint8_t, Pending> m_Faults;
     std::deque<SimRequest> m_Requests;
+    const std::size_t m_nRequestLogLimit;
     CSimSceneSource m_Scene;
 };

@@ -102,7 +102,7 @@ void CSimStream::StopPacing()
 
 void CSimStream::PaceLoop()
 {
-    std::unique_lock lock(m_Lock);
+    std::unique_lock<std::mutex> lock(m_Lock);
     while (!m_bPacerStop) {
         if (m_nIntervalUs == 0) {
             m_Wake.wait(lock);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include "platform/Mutexes.h"
 
 class CSimCamera;
 
@@ -97,7 +98,7 @@ private:
 
     const std::shared_ptr<CSimCamera> m_pCamera;
     const uint32_t m_nHeaderBytes;
-    mutable std::mutex m_Lock;
+    mutable qmc::Mutex m_Lock;
     std::condition_variable m_Wake;
     bool m_bOpen = false;
     bool m_bSetting = false;

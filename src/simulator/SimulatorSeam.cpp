@@ -41,6 +41,7 @@ std::shared_ptr<CSimulatorSeam> CSimulatorSeam::FromDescription(const std::strin
     for (auto& config : cameras) {
         config.liveScene = true;
         config.frameIntervalUs = SimCameraConfig::kLiveFrameIntervalUs;
+        config.requestLogLimit = SimCameraConfig::kLiveRequestLog;
         auto camera = seam->AddCamera(config);
         camera->WithController([&](CSimController& c) {
             qmc::sim::FillSimMemories(camera->Config(), c.Eeprom(), c.Flash());
