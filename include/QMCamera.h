@@ -440,13 +440,18 @@ CameraStatus QMC_API CameraSetCallbackFunction(CameraHandle handle, CameraCaptur
                                                CameraCaptureCallback* oldCallback);
 /* CAMERA_STATUS_TIMEOUT without a frame in time (also when the camera is
  * found lost), then CAMERA_STATUS_DEVICE_LOST until it has reconnected;
- * CAMERA_STATUS_TRIGGER_USED_UP for a frame no soft trigger asked for. */
+ * CAMERA_STATUS_TRIGGER_USED_UP for a frame no soft trigger asked for.
+ * Every frame stays intact until it is released. The application's threads
+ * together may hold CAMERA_MAX_HELD_FRAMES frames (waiting requests count);
+ * a request beyond that returns CAMERA_STATUS_FAILED at once. */
+#define CAMERA_MAX_HELD_FRAMES 4
 CameraStatus QMC_API CameraGetRawImageBuffer(CameraHandle handle, CameraFrameHandle* frame, uint32_t timeoutMs);
 /* The frame's image (software-resized when the resolution asks for it),
  * its head in head; null on failure. */
 uint8_t* QMC_API CameraGetImageInfo(CameraHandle handle, CameraFrameHandle frame, CameraFrameHead* head);
 CameraStatus QMC_API CameraGetImageTimestamp(CameraHandle handle, CameraFrameHandle frame, uint64_t* timestamp);
-/* Gives frame back; a null frame gives back the frame last handed out. */
+/* Gives frame back; a null frame gives back the frame last handed out.
+ * CAMERA_STATUS_INVALID_ARGUMENT for a frame that is not held. */
 CameraStatus QMC_API CameraReleaseFrameHandle(CameraHandle handle, CameraFrameHandle frame);
 /* One frame at the snap resolution; the frame stays held until released. */
 CameraStatus QMC_API CameraSnapToBuffer(CameraHandle handle, CameraFrameHandle* frame, CameraFrameHead* head,

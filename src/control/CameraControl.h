@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include "platform/Mutexes.h"
 
 class CCameraConfigDialog;
 class CFrameBucket;
@@ -95,8 +96,13 @@ public:
     int GetRawImageBuffer(CFrameBuffer** frameOut, uint32_t timeoutMs);
     // The frame's image, or the software-resized copy of it; null for a null head.
     uint8_t* GetImageInfo(CFrameBuffer* frame, CameraFrameHead* headOut);
-    // Gives back frame, or the frame the reader holds when frame is null.
-    int ReleaseFrame(CFrameBuffer* frame = nullptr);
+    // Gives back a frame handed out (null: the one handed out last); -6 for
+    // a frame that is not held.
+    int ReleaseFrame(CFrameBuffer* frame);
+    int GetImageTimestamp(CFrameBuffer* frame, uint64_t* out);
+    // Ends frame waits for good: the camera is being closed.
+    void WakeFrameWaiters();
+    bool IsClosing() const { return m_bClosing.load(); }
     int SnapToBuffer(CFrameBuffer** frameOut, CameraFrameHead* headOut, uint8_t** rawOut, uint32_t timeoutMs);
     int SetResolutionForSnap(CameraResolution* res);
     void GetResolutionForSnap(CameraResolution& out) const;
@@ -279,13 +285,20 @@ protected:
     void PostWindows();
     CameraNameSource NameSource();
     // The stop of UnInit: capture thread, keep-alive, groups, stream, buffers.
-    void StopCaptureThread(std::unique_lock<std::recursive_mutex>& api);
+    void StopCaptureThread(std::unique_lock<qmc::RecursiveMutex>& api);
     void SaveGroupsOnClose();
     int UnInit();
     void FreeCapabilityTables();
     // Takes the custom lookup tables of an accepted file into the pipeline.
     void TakeCustomLuts(const uint16_t* r, const uint16_t* g, const uint16_t* b);
     int LoadFactorySettings();
+    // 0 when every setting of rec (only its image settings, with the current
+    // custom resolution) is one this camera can take; else -1, logged.
+    int CheckRecord(const CameraParameterRecord& rec, bool imageOnly) const;
+    const char* BadImageSetting(const CameraImageSettings& s, const CameraResolution& custom) const;
+    const char* BadRecordSetting(const CameraParameterRecord& rec) const;
+    SensorCapability RecordLimits() const;
+    bool UseFactoryAfterFailedOpen();
     void ApplyMirrored(int32_t (&window)[4], const CameraWindowReference& ref);
     int GetWindow(const int32_t (&stored)[4], const CameraWindowReference& ref, int* left, int* top,
                   int* width, int* height);
@@ -325,7 +338,7 @@ protected:
     std::unique_ptr<ICameraWhiteBalance> mWb;
     CameraISP mIsp;
     CameraParameterBuilder m_ParamBuilder;
-    std::recursive_mutex m_ApiMutex;
+    qmc::RecursiveMutex m_ApiMutex;
     std::unique_ptr<std::thread> m_hCamThread;
     bool m_bStopThread = true;
     std::unique_ptr<uint8_t[]> m_pResizeBuffer;
@@ -343,11 +356,12 @@ protected:
     uintptr_t m_hSettingParent = 0;
     uint32_t m_nActivePageMask = 255;
     uint32_t m_nActivePageIndex = 0;
-    std::mutex m_OnceWbMutex;
+    qmc::Mutex m_OnceWbMutex;
     std::condition_variable m_OnceWbCond;
     uint64_t m_nProcessedFrames = 0; // guarded by m_OnceWbMutex
     uint32_t m_SensorRawMediaType = 0;
     CameraParameterRecord m_Parameter = {};
+    CameraParameterRecord m_FactoryRecord = {}; // the device's settings, as read at open
     bool m_bCallbackMode = false;
     bool m_bInit = false;
     bool m_bDevValid = false;
@@ -379,6 +393,7 @@ protected:
     void* m_pCaptureContext = nullptr;
     std::shared_ptr<CaptureThreadState> m_pCaptureState;
     bool m_bOutputOn = false; // the sensor's output was enabled for playing
+    std::atomic<bool> m_bClosing{false};
 
     // Preview display.
     void RebuildDisplay(int width, int height);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include "platform/Mutexes.h"
 
 // Settings in force and settings posted; in the posted copy gain and lines
 // are the regulation's targets.
@@ -172,5 +173,5 @@ private:
     CameraExposureParam mPending;
     uint16_t mChangeCode = kAeChangeNone;
     uint32_t mTargetMin = 0, mTargetMax = 255, mGainLimitMin = 0, mGainLimitMax = 0;
-    std::recursive_mutex mLock;
+    qmc::RecursiveMutex mLock;
 };

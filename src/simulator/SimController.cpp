@@ -40,7 +40,8 @@ CSimController::CSimController(const SimCameraConfig& config)
     : m_Fpga(DeviceTypeFromModelCode(config.modelCode), config.fpgaVersion),
       m_FpgaConfig(qmc::sim::FpgaOptionsFor(DeviceTypeFromModelCode(config.modelCode), config.fpgaVersion)),
       m_BoardId(BoardIdOf(config.memory)), m_FirmwareVersion(config.firmwareVersion),
-      m_Scene(config.sensorId), m_DeviceType(DeviceTypeFromModelCode(config.modelCode))
+      m_nRequestLogLimit(config.requestLogLimit), m_Scene(config.sensorId),
+      m_DeviceType(DeviceTypeFromModelCode(config.modelCode))
 {
     m_SensorBus.AddChip(CSimSensorChip(config.sensorId));
 }
@@ -139,6 +140,8 @@ bool CSimController::Handle(const void* in, DWORD inBytes, void* out, DWORD outB
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
+    if (m_Requests.size() >= m_nRequestLogLimit)
+        m_Requests.pop_front();
     SimRequest& entry = m_Requests.emplace_back();
     entry.code = request.code;
     entry.value = request.value;

@@ -133,7 +133,7 @@ uint64_t CSimStream::NextFrameStamp()
 
 void CSimStream::PaceLoop()
 {
-    std::unique_lock lock(m_Lock);
+    std::unique_lock<std::mutex> lock(m_Lock);
     while (!m_bPacerStop) {
         const PacerWait wait = NextWait();
         if (wait.interval.count() == 0) {
@@ -144,7 +144,7 @@ void CSimStream::PaceLoop()
         if (m_Wake.wait_for(lock, wait.interval) == std::cv_status::no_timeout || m_bPacerStop ||
             !wait.frameAfter)
             continue;
-        if (m_bTriggerMode)
+        if (TriggeredLocked())
             MakeTriggeredFrames(UINT32_MAX);
         else if (FlowingLocked())
             MakeFrame();
@@ -369,10 +369,24 @@ uint32_t CSimStream::ImageBytes()
     return length > m_nHeaderBytes ? length - m_nHeaderBytes : 0;
 }
 
+// A test's switch, or the trigger mode the camera was given: for the types
+// with an FPGA, the trigger bit of its IO word. Switched on, only soft
+// triggers from then on count.
+bool CSimStream::TriggeredLocked()
+{
+    const bool programmed = HasFpga(m_pCamera->DeviceType()) &&
+                            (m_pCamera->WithController([](CSimController& c) { return c.Fpga().IoWord(); }) &
+                             kIoTriggerBit) != 0;
+    if (programmed && !m_bProgrammedTrigger)
+        m_nTriggersSeen = SoftTriggers();
+    m_bProgrammedTrigger = programmed;
+    return m_bTriggerMode || programmed;
+}
+
 uint32_t CSimStream::Step(uint32_t frames)
 {
     std::lock_guard lock(m_Lock);
-    if (m_bTriggerMode)
+    if (TriggeredLocked())
         return MakeTriggeredFrames(frames);
     uint32_t made = 0;
     for (; made < frames && FlowingLocked(); ++made)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include "platform/Mutexes.h"
 
 class CSimCamera;
 
@@ -42,6 +43,7 @@ public:
     static constexpr ULONG_PTR kStatusCancelled = 0xC0000120;
     static constexpr ULONG_PTR kStatusDeviceNotConnected = 0xC000009D;
     static constexpr uint16_t kCaptureBit = 0x80;
+    static constexpr uint16_t kIoTriggerBit = 0x01; // FPGA IO word: frames wait for triggers
 
     explicit CSimStream(std::shared_ptr<CSimCamera> camera);
     ~CSimStream();
@@ -83,6 +85,7 @@ private:
     };
 
     bool FlowingLocked();
+    bool TriggeredLocked();
     bool TakeFault(SimStreamFault fault); // m_Lock held
     void MakeFrame();                     // m_Lock held
     uint32_t MakeTriggeredFrames(uint32_t limit); // m_Lock held
@@ -109,7 +112,7 @@ private:
 
     const std::shared_ptr<CSimCamera> m_pCamera;
     const uint32_t m_nHeaderBytes;
-    mutable std::mutex m_Lock;
+    mutable qmc::Mutex m_Lock;
     std::condition_variable m_Wake;
     bool m_bOpen = false;
     bool m_bSetting = false;
@@ -128,6 +131,7 @@ private:
     uint32_t m_nIntervalUs = 0;
     bool m_bTriggerMode = false;
     uint32_t m_nTriggersSeen = 0;
+    bool m_bProgrammedTrigger = false;
     bool m_bPacerStop = false;
     std::thread m_Pacer;
 };
