@@ -35,8 +35,17 @@ TEST_F(UnplugCycles, EveryUnplugEndsInAReconnectionAndTheThreadsComeBack)
         api.CameraEnumerateDevice(&count);
     }
     ASSERT_NE(h, nullptr);
-    ASSERT_EQ(api.CameraSetTriggerMode(h, 0), CAMERA_STATUS_SUCCESS);
-    ASSERT_EQ(api.CameraPlay(h), CAMERA_STATUS_SUCCESS);
+    // So may the second, while the camera is set up to stream: the calls
+    // succeed once it is back.
+    int setUp = -1;
+    for (int i = 0; i < 20 && setUp != CAMERA_STATUS_SUCCESS; ++i) {
+        setUp = api.CameraSetTriggerMode(h, 0);
+        if (setUp == CAMERA_STATUS_SUCCESS)
+            setUp = api.CameraPlay(h);
+        if (setUp != CAMERA_STATUS_SUCCESS)
+            Sleep(200);
+    }
+    ASSERT_EQ(setUp, CAMERA_STATUS_SUCCESS);
 
     // A reconnection is a frame after a loss that followed frames.
     int reconnections = 0, losses = 0, frames = 0, threadsStreaming = -1;
@@ -70,20 +79,22 @@ TEST_F(UnplugCycles, EveryUnplugEndsInAReconnectionAndTheThreadsComeBack)
     // Streaming again after the last cycle: the keep-alive worker has ended.
     const int threadsAfter = ThreadsOfThisProcess();
     EXPECT_EQ(threadsAfter, threadsStreaming);
-    // The export of the library's own count, once it is there.
+    // The library's own count: every reconnection seen, and those while the
+    // camera was being set up.
     using ReconnectCount = int(QMC_API*)(CameraHandle, uint32_t*);
-    if (auto counted = dll.Get<ReconnectCount>("_CameraGetReconnectCount@8")) {
-        uint32_t n = 0;
-        EXPECT_EQ(counted(h, &n), CAMERA_STATUS_SUCCESS);
-        EXPECT_GE(n, static_cast<uint32_t>(reconnections));
-    }
+    const auto counted = dll.Get<ReconnectCount>("_CameraGetReconnectCount@8");
+    ASSERT_NE(counted, nullptr);
+    uint32_t reported = 0;
+    EXPECT_EQ(counted(h, &reported), CAMERA_STATUS_SUCCESS);
+    EXPECT_GE(reported, static_cast<uint32_t>(reconnections));
     EXPECT_EQ(api.CameraUnInit(h), CAMERA_STATUS_SUCCESS);
     const int threadsAtEnd = ThreadsOfThisProcess();
     EXPECT_LE(threadsAtEnd, threadsClosed);
-    std::printf("R1: %d unplug/replug cycles while streaming, %d reconnections (frames resuming), %d frames, "
+    std::printf("R1: %d unplug/replug cycles while streaming, %d reconnections (frames resuming), "
+                "%u reported by the library, %d frames, "
                 "longest cycle %lu ms; threads: %d streaming at the start, %d after the last cycle, "
                 "%d closed before, %d closed after; %lu ms in all\n",
-                losses, reconnections, frames, static_cast<unsigned long>(longestCycle), threadsStreaming,
+                losses, reconnections, static_cast<unsigned>(reported), frames, static_cast<unsigned long>(longestCycle), threadsStreaming,
                 threadsAfter, threadsClosed, threadsAtEnd, static_cast<unsigned long>(GetTickCount() - start));
 }
 
