@@ -2,6 +2,7 @@
 
 #include "device/imginf.h"
 #include "sensors/AR0130C.h"
+#include "sensors/MT9M001.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ const ChipIdProbe* ProbeFor(uint32_t sensorId)
 // Drivers of the library, by sensor id. Ids without a row have no driver yet.
 constexpr SensorMakerEntry kBuiltInMakerRows[] = {
     {CAR0130C::kSensorId, &CAR0130C::Make},
+    {CMT9M001::kMonoId, &CMT9M001::Make},
+    {CMT9M001::kColourId, &CMT9M001::Make},
 };
 constexpr std::span<const SensorMakerEntry> kBuiltInMakers{kBuiltInMakerRows};
 

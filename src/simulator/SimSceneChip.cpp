@@ -1,6 +1,7 @@
 #include "simulator/SimSceneChip.h"
 
 #include "simulator/SimAR0130.h"
+#include "simulator/SimMT9M001.h"
 
 #include <iterator>
 
@@ -21,6 +22,8 @@ template <typename Chip> std::unique_ptr<CSimSceneChip> Make(uint32_t)
 // Chip models by sensor id; ids without a row stream an unmodelled chip.
 constexpr ChipModelRow kChipModels[] = {
     {2, &Make<CSimAR0130>},
+    {7, &Make<CSimMT9M001>},
+    {12, &Make<CSimMT9M001>},
 };
 
 } // namespace

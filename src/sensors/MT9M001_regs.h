@@ -1,0 +1,73 @@
+#pragma once
+// Register tables of the MT9M001: power-up per device type (the pin
+// sequences its sister chips share too), the clock set-up per device type
+// and frame speed, and the fixed set-up lists.
+#include "device/DeviceRecords.h"
+#include "sensors/SensorDeviceTypes.h"
+#include "sensors/SensorPowerUp.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace mt9 {
+
+// Registers the whole family addresses alike.
+constexpr uint16_t kRegChipId = 0x00;
+constexpr uint16_t kRegRowStart = 0x01;
+constexpr uint16_t kRegColumnStart = 0x02;
+constexpr uint16_t kRegWindowHeight = 0x03;
+constexpr uint16_t kRegWindowWidth = 0x04;
+constexpr uint16_t kRegHBlank = 0x05;
+constexpr uint16_t kRegVBlank = 0x06;
+constexpr uint16_t kRegOutputControl = 0x07;
+constexpr uint16_t kRegShutterUpper = 0x08;
+constexpr uint16_t kRegShutter = 0x09;
+constexpr uint16_t kRegRestart = 0x0B;
+constexpr uint16_t kRegReset = 0x0D;
+constexpr uint16_t kRegReadMode1 = 0x1E;
+constexpr uint16_t kRegReadMode2 = 0x20;
+constexpr uint16_t kRegRowAddressMode = 0x22;
+constexpr uint16_t kRegColumnAddressMode = 0x23;
+constexpr uint16_t kRegGain = 0x35;
+
+constexpr uint16_t kOutputOn = 0x0002;
+
+// Power pins shared by the family: the reset line on USB 2 cameras, the
+// FPGA power cycle of type 200, the reset and power lines of type 0.
+extern const std::array<PowerStep, 5> kPowerUsb2;
+extern const std::array<PowerStep, 1> kPowerType200;
+extern const std::array<PowerStep, 6> kPowerType0;
+// Map-B cameras: reset and standby released together, then the power line
+// driven low; the MT9T001 and MT9V024 way.
+extern const std::array<PowerStep, 10> kPowerMapB;
+
+} // namespace mt9
+
+namespace mt9m001 {
+
+constexpr uint16_t kChipIdMono = 0x8431;
+constexpr uint16_t kChipIdColour = 0x8421;
+
+constexpr uint16_t kRegCalibration = 0x29;
+constexpr uint16_t kCalibrationEnableBit = 0x0001;
+constexpr uint16_t kReadMode2Default = 0x1104;
+constexpr uint16_t kReadMode2RowSkip = 0x0010;
+constexpr uint16_t kReadMode2ColumnSkip = 0x0008;
+constexpr uint16_t kReadMode1Continuous = 0x8600;
+constexpr uint16_t kReadMode1Triggered = 0x8700;
+constexpr uint16_t kInitialGainCode = 16;
+constexpr uint16_t kInitialExposureLines = 50;
+
+extern const std::array<PowerSequence, 4> kPowerSequences;
+// Clock set-up rows of a frame speed (0, 1, and 2 for every speed above).
+std::span<const DeviceTypeRow> DeviceTypeRows(uint32_t speed);
+
+// Soft reset pulse with its pauses.
+extern const std::array<SensorRegRow, 4> kResetList;
+// Analog set-up after the reset: calibration, read mode, exposure.
+std::array<SensorRegRow, 15> BuildSetUpList(uint16_t calibration, uint16_t exposureLines);
+// Black-level calibration targets.
+extern const std::array<SensorRegRow, 5> kCalibrationTargets;
+
+} // namespace mt9m001
