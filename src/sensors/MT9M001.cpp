@@ -174,20 +174,12 @@ int CMT9M001::SetExposureTime(double us)
 
 int CMT9M001::Img_Enable()
 {
-    const int s = WriteReg(mt9::kRegOutputControl, mt9::kOutputOn);
-    if (s != CAMERA_STATUS_SUCCESS)
-        return s;
-    StartFpgaCapture({0x8D, 0x8C});
-    return CAMERA_STATUS_SUCCESS;
+    return OutputOn(mt9::kOutputOn, {0x8D, 0x8C}, true);
 }
 
 int CMT9M001::Img_Disable()
 {
-    const int s = WriteReg(mt9::kRegOutputControl, 0);
-    if (s != CAMERA_STATUS_SUCCESS)
-        return s;
-    StopFpgaCapture({0x10D, 0x10C});
-    return CAMERA_STATUS_SUCCESS;
+    return OutputOff(0, {0x10D, 0x10C}, true);
 }
 
 int CMT9M001::SetTriggerMode(uint32_t mode)

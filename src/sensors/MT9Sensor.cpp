@@ -1,6 +1,7 @@
 #include "sensors/MT9Sensor.h"
 
 #include "device/imginf.h"
+#include "sensors/MT9M001_regs.h"
 #include "sensors/SensorSteps.h"
 
 namespace mt9 {
@@ -45,9 +46,11 @@ uint32_t DecodeSteppedGain(uint32_t code)
 
 namespace {
 
-constexpr uint16_t kRegOutputControl = 0x07;
-constexpr uint16_t kRegRestart = 0x0B;
-constexpr uint16_t kRegGain = 0x35;
+using mt9::kRegGain;
+using mt9::kRegOutputControl;
+using mt9::kRegRestart;
+using mt9::kRegShutter;
+using mt9::kRegShutterUpper;
 constexpr uint16_t kRegBlackLevel = 0x4B;
 constexpr uint16_t kOutputOff = 0;
 constexpr uint16_t kRestartFrame = 1;
@@ -129,6 +132,33 @@ void CMT9Sensor::StopFpgaCapture(const CaptureWords& words)
     } else if (kMapBCaptureTypes.Has(type)) {
         m_Device.SetCaptureControl(uint16_t(words.mapBTypes | m_Transfer16Bit));
     }
+}
+
+int CMT9Sensor::OutputOn(uint16_t outputControl, const CaptureWords& words, bool writeDecides)
+{
+    const int s = WriteReg(kRegOutputControl, outputControl);
+    if (writeDecides && s != CAMERA_STATUS_SUCCESS)
+        return s;
+    StartFpgaCapture(words);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CMT9Sensor::OutputOff(uint16_t outputControl, const CaptureWords& words, bool writeDecides)
+{
+    const int s = WriteReg(kRegOutputControl, outputControl);
+    if (writeDecides && s != CAMERA_STATUS_SUCCESS)
+        return s;
+    StopFpgaCapture(words);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+int CMT9Sensor::WriteShutterPair(uint32_t lines)
+{
+    constexpr unsigned kUpperShift = 16;
+    constexpr uint32_t kLowerMask = 0xFFFF;
+    const SensorRegRow rows[] = {{kRegShutterUpper, uint16_t(lines >> kUpperShift)},
+                                 {kRegShutter, uint16_t(lines & kLowerMask)}};
+    return WriteList(rows);
 }
 
 int CMT9Sensor::SetTriggerModeWith(uint32_t mode, const TriggerTimings& timings, uint16_t triggeredFlag1,

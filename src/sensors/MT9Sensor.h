@@ -59,6 +59,14 @@ protected:
     };
     void StartFpgaCapture(const CaptureWords& words);
     void StopFpgaCapture(const CaptureWords& words);
+    // The chip's output control written, then the capture started or
+    // stopped; whether a failed output write ends it (true) or is passed
+    // over is the chip's rule. 0 otherwise.
+    int OutputOn(uint16_t outputControl, const CaptureWords& words, bool writeDecides);
+    int OutputOff(uint16_t outputControl, const CaptureWords& words, bool writeDecides);
+
+    // The shutter width over the upper and lower shutter registers, in one list.
+    int WriteShutterPair(uint32_t lines);
 
     // A trigger mode: the FPGA's IO word (flag1 of the triggered modes as
     // the chip needs it) and trigger timing on FPGA types, then the chip's

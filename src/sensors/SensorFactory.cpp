@@ -3,6 +3,7 @@
 #include "device/imginf.h"
 #include "sensors/AR0130C.h"
 #include "sensors/MT9M001.h"
+#include "sensors/MT9T001.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ constexpr SensorMakerEntry kBuiltInMakerRows[] = {
     {CAR0130C::kSensorId, &CAR0130C::Make},
     {CMT9M001::kMonoId, &CMT9M001::Make},
     {CMT9M001::kColourId, &CMT9M001::Make},
+    {CMT9T001::kSensorId, &CMT9T001::Make},
 };
 constexpr std::span<const SensorMakerEntry> kBuiltInMakers{kBuiltInMakerRows};
 

@@ -2,6 +2,7 @@
 
 #include "simulator/SimAR0130.h"
 #include "simulator/SimMT9M001.h"
+#include "simulator/SimMT9T001.h"
 
 #include <iterator>
 
@@ -24,6 +25,7 @@ constexpr ChipModelRow kChipModels[] = {
     {2, &Make<CSimAR0130>},
     {7, &Make<CSimMT9M001>},
     {12, &Make<CSimMT9M001>},
+    {1, &Make<CSimMT9T001>},
 };
 
 } // namespace

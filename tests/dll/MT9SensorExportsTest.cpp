@@ -182,4 +182,5 @@ TEST_P(MT9SensorExports, FrameSpeedChangesTheFrameTimeNotTheBrightness)
 }
 
 INSTANTIATE_TEST_SUITE_P(SimulatedSensors, MT9SensorExports,
-                         ::testing::Values(Camera{"sensor=7", 1280, 1024, true}, Camera{"sensor=12", 1280, 1024, true}));
+                         ::testing::Values(Camera{"sensor=7", 1280, 1024, true}, Camera{"sensor=12", 1280, 1024, true},
+                                           Camera{"sensor=1", 2048, 1536, true}));

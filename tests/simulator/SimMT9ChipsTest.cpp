@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -187,4 +188,35 @@ TEST_P(SimMT9Chip, BrightnessDoublesWithExposureAndFollowsGain)
 }
 
 INSTANTIATE_TEST_SUITE_P(MT9Family, SimMT9Chip,
-                         ::testing::Values(Chip{7, true, 1280, 1024, 1, 2}, Chip{12, false, 1280, 1024, 1, 2}));
+                         ::testing::Values(Chip{7, true, 1280, 1024, 1, 2}, Chip{12, false, 1280, 1024, 1, 2},
+                                           Chip{1, false, 2048, 1536, 3, 4}));
+
+namespace {
+
+// The chip with a frame period of its own.
+class SimMT9T001FrameTime : public SimMT9Chip {};
+
+} // namespace
+
+TEST_P(SimMT9T001FrameTime, TheChipRunsAtTheFramePeriodSet)
+{
+    Open(kModelType1);
+    InitFull();
+    // Blanking alone, the divider doubled, and doubled again; each call moves
+    // the divider one step, so the shortest period back takes two.
+    struct Step {
+        double us;
+        bool reached;
+    };
+    for (const Step& step : {Step{100000, true}, Step{200000, true}, Step{400000, true}, Step{83333, false},
+                             Step{83333, true}}) {
+        SCOPED_TRACE(step.us);
+        ASSERT_EQ(Driver().SetFrameTime(step.us), 0);
+        const SimSensorSettings s = Programmed();
+        EXPECT_NEAR(s.frameTimeUs, DriverUs(&SensorInf::GetFrameTime), 1e-6 * s.frameTimeUs);
+        EXPECT_EQ(std::abs(s.frameTimeUs - step.us) < s.lineTimeUs, step.reached) << s.frameTimeUs;
+        EXPECT_NEAR(s.exposureUs, DriverUs(&SensorInf::GetExposureTime), 1e-6 * s.exposureUs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MT9T001, SimMT9T001FrameTime, ::testing::Values(Chip{1, false, 2048, 1536, 3, 4}));
