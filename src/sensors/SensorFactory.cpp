@@ -3,6 +3,7 @@
 #include "device/imginf.h"
 #include "sensors/AR0130C.h"
 #include "sensors/MT9M001.h"
+#include "sensors/MT9P031.h"
 #include "sensors/MT9T001.h"
 
 namespace {
@@ -39,6 +40,8 @@ constexpr SensorMakerEntry kBuiltInMakerRows[] = {
     {CMT9M001::kMonoId, &CMT9M001::Make},
     {CMT9M001::kColourId, &CMT9M001::Make},
     {CMT9T001::kSensorId, &CMT9T001::Make},
+    {CMT9P031::kColourId, &CMT9P031::Make},
+    {CMT9P031::kMonoId, &CMT9P031::Make},
 };
 constexpr std::span<const SensorMakerEntry> kBuiltInMakers{kBuiltInMakerRows};
 

@@ -2,6 +2,7 @@
 
 #include "simulator/SimAR0130.h"
 #include "simulator/SimMT9M001.h"
+#include "simulator/SimMT9P031.h"
 #include "simulator/SimMT9T001.h"
 
 #include <iterator>
@@ -26,6 +27,8 @@ constexpr ChipModelRow kChipModels[] = {
     {7, &Make<CSimMT9M001>},
     {12, &Make<CSimMT9M001>},
     {1, &Make<CSimMT9T001>},
+    {3, &Make<CSimMT9P031>},
+    {4, &Make<CSimMT9P031>},
 };
 
 } // namespace
