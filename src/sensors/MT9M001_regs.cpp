@@ -2,11 +2,7 @@
 
 namespace {
 
-constexpr uint8_t kPinReset = 23;
-constexpr uint8_t kPinStandby = 71;
-constexpr uint8_t kPinPower = 65;
-constexpr uint8_t kPinType0Reset = 66;
-constexpr uint8_t kPinTrigger = 67; // trigger line of the types without FPGA capture
+using namespace mt9;
 constexpr uint16_t kSettleMs = 10;
 constexpr uint16_t kType0PowerMs = 100;
 
@@ -19,9 +15,21 @@ const std::array<PowerStep, 5> kPowerUsb2 = {
 const std::array<PowerStep, 1> kPowerType200 = {FpgaPowerCycle()};
 const std::array<PowerStep, 6> kPowerType0 = {Drive(kPinType0Reset), Drive(kPinPower), Low(kPinType0Reset),
                                               Low(kPinPower),        PauseMs(kType0PowerMs), High(kPinType0Reset)};
-const std::array<PowerStep, 10> kPowerMapB = {
-    Drive(kPinReset), Low(kPinReset),       Drive(kPinStandby), Low(kPinStandby), PauseMs(kSettleMs),
-    High(kPinReset),  High(kPinStandby),    PauseMs(kSettleMs), Drive(kPinPower), Low(kPinPower)};
+
+namespace {
+
+constexpr PowerStep kPowerMapB[] = {Drive(kPinReset), Low(kPinReset),    Drive(kPinStandby), Low(kPinStandby),
+                                    PauseMs(kSettleMs), High(kPinReset), High(kPinStandby),  PauseMs(kSettleMs),
+                                    Drive(kPinPower),   Low(kPinPower)};
+
+} // namespace
+
+const std::array<PowerSequence, 4> kPowerSequences = {{
+    {{1, 2, 3}, kPowerUsb2},
+    {{300, 301, 302}, kPowerMapB},
+    {{200}, kPowerType200},
+    {{0}, kPowerType0},
+}};
 
 } // namespace mt9
 
@@ -29,16 +37,12 @@ namespace mt9m001 {
 
 namespace {
 
-using mt9::kPowerType0;
-using mt9::kPowerType200;
-using mt9::kPowerUsb2;
-
 constexpr uint32_t kPllSettleMs = 10;
 constexpr uint16_t kCaptureSetUp = 0x0D;
 constexpr uint32_t kBlanking = 10;
 
 // The MT9M001's map-B power-up drives the power line before the second pause.
-constexpr PowerStep kPowerMapB[] = {Drive(kPinReset), Low(kPinReset),    Drive(kPinStandby), Low(kPinStandby),
+constexpr PowerStep kPowerMapBEarly[] = {Drive(kPinReset), Low(kPinReset),    Drive(kPinStandby), Low(kPinStandby),
                                     PauseMs(kSettleMs), High(kPinReset), High(kPinStandby),  Drive(kPinPower),
                                     Low(kPinPower),     PauseMs(kSettleMs)};
 
@@ -91,7 +95,7 @@ constexpr uint16_t kPauseAfterSetUpMs = 100;
 
 const std::array<PowerSequence, 4> kPowerSequences = {{
     {{1, 2, 3}, kPowerUsb2},
-    {{300, 301, 302}, kPowerMapB},
+    {{300, 301, 302}, kPowerMapBEarly},
     {{200}, kPowerType200},
     {{0}, kPowerType0},
 }};

@@ -33,14 +33,21 @@ constexpr uint16_t kRegGain = 0x35;
 
 constexpr uint16_t kOutputOn = 0x0002;
 
+// Pins of the family's boards.
+constexpr uint8_t kPinReset = 23;      // USB 2 and map-B cameras
+constexpr uint8_t kPinStandby = 71;    // map B
+constexpr uint8_t kPinPower = 65;      // map B and type 0
+constexpr uint8_t kPinType0Reset = 66;
+constexpr uint8_t kPinTrigger = 67;    // trigger line of the types without FPGA capture
+
 // Power pins shared by the family: the reset line on USB 2 cameras, the
 // FPGA power cycle of type 200, the reset and power lines of type 0.
 extern const std::array<PowerStep, 5> kPowerUsb2;
 extern const std::array<PowerStep, 1> kPowerType200;
 extern const std::array<PowerStep, 6> kPowerType0;
-// Map-B cameras: reset and standby released together, then the power line
-// driven low; the MT9T001 and MT9V024 way.
-extern const std::array<PowerStep, 10> kPowerMapB;
+// The MT9T001 and MT9V024 power-up: on map B reset and standby released
+// together, a pause, then the power line driven low.
+extern const std::array<PowerSequence, 4> kPowerSequences;
 
 } // namespace mt9
 

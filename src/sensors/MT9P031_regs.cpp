@@ -6,12 +6,8 @@ namespace mt9p031 {
 
 namespace {
 
-constexpr uint8_t kPinReset = 23;
-constexpr uint8_t kPinStandby = 71;
-constexpr uint8_t kPinPower = 65;
+using namespace mt9;
 constexpr uint8_t kPinResetType100 = 28;
-constexpr uint8_t kPinType0Reset = 66;
-constexpr uint8_t kPinTrigger = 67; // trigger line of the types without FPGA capture
 constexpr uint16_t kSettleMs = 10;
 constexpr uint16_t kType0PowerMs = 100;
 constexpr uint32_t kPllSettleMs = 10;

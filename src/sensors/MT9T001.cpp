@@ -55,7 +55,7 @@ std::unique_ptr<SensorInf> CMT9T001::Make(uint32_t sensorId, imginf& device)
 int CMT9T001::PowerUp()
 {
     return CSensorSteps()
-        .Then([this] { return RunPowerSequence(m_Device, kPowerSequences, m_Device.GetDeviceType()); })
+        .Then([this] { return RunPowerSequence(m_Device, mt9::kPowerSequences, m_Device.GetDeviceType()); })
         .Then([this] { return m_Device.SetSensorBus(kBusAddress, kBusWidths); })
         .Pause(kBusSettleMs)
         .Status();

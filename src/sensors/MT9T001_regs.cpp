@@ -39,13 +39,6 @@ constexpr DeviceTypeRow OtherTypesRow()
 
 } // namespace
 
-const std::array<PowerSequence, 4> kPowerSequences = {{
-    {{1, 2, 3}, mt9::kPowerUsb2},
-    {{300, 301, 302}, mt9::kPowerMapB},
-    {{200}, mt9::kPowerType200},
-    {{0}, mt9::kPowerType0},
-}};
-
 const std::array<DeviceTypeRow, 4> kDeviceTypeRows = {{
     CaptureRow({1, 2, 3}, true, {26, 1, {2, 2, 13, 13, 13, 11}}, kCaptureUsb2),
     CaptureRow({200}, true, {12, 1, {1, 1, 9, 9, 36, 36}}, kCaptureUsb2),

@@ -19,7 +19,6 @@ constexpr uint16_t kReadMode1Triggered = 0xC740;
 constexpr uint16_t kInitialGainCode = 16;
 constexpr uint16_t kInitialExposureLines = 10;
 
-extern const std::array<PowerSequence, 4> kPowerSequences;
 extern const std::array<DeviceTypeRow, 4> kDeviceTypeRows;
 
 // Soft reset pulse and the black level cleared.

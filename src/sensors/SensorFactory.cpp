@@ -5,6 +5,7 @@
 #include "sensors/MT9M001.h"
 #include "sensors/MT9P031.h"
 #include "sensors/MT9T001.h"
+#include "sensors/MT9V024.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ constexpr SensorMakerEntry kBuiltInMakerRows[] = {
     {CMT9T001::kSensorId, &CMT9T001::Make},
     {CMT9P031::kColourId, &CMT9P031::Make},
     {CMT9P031::kMonoId, &CMT9P031::Make},
+    {CMT9V024::kColourId, &CMT9V024::Make},
+    {CMT9V024::kMonoId, &CMT9V024::Make},
 };
 constexpr std::span<const SensorMakerEntry> kBuiltInMakers{kBuiltInMakerRows};
 

@@ -4,6 +4,7 @@
 #include "simulator/SimMT9M001.h"
 #include "simulator/SimMT9P031.h"
 #include "simulator/SimMT9T001.h"
+#include "simulator/SimMT9V024.h"
 
 #include <iterator>
 
@@ -29,6 +30,8 @@ constexpr ChipModelRow kChipModels[] = {
     {1, &Make<CSimMT9T001>},
     {3, &Make<CSimMT9P031>},
     {4, &Make<CSimMT9P031>},
+    {5, &Make<CSimMT9V024>},
+    {6, &Make<CSimMT9V024>},
 };
 
 } // namespace

@@ -184,4 +184,5 @@ TEST_P(MT9SensorExports, FrameSpeedChangesTheFrameTimeNotTheBrightness)
 INSTANTIATE_TEST_SUITE_P(SimulatedSensors, MT9SensorExports,
                          ::testing::Values(Camera{"sensor=7", 1280, 1024, true}, Camera{"sensor=12", 1280, 1024, true},
                                            Camera{"sensor=1", 2048, 1536, true}, Camera{"sensor=3", 2592, 1944, true},
-                                           Camera{"sensor=4", 2592, 1944, true}));
+                                           Camera{"sensor=4", 2592, 1944, true}, Camera{"sensor=5", 752, 480, false},
+                                           Camera{"sensor=6", 752, 480, false}));

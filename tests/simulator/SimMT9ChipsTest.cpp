@@ -190,7 +190,8 @@ TEST_P(SimMT9Chip, BrightnessDoublesWithExposureAndFollowsGain)
 INSTANTIATE_TEST_SUITE_P(MT9Family, SimMT9Chip,
                          ::testing::Values(Chip{7, true, 1280, 1024, 1, 2}, Chip{12, false, 1280, 1024, 1, 2},
                                            Chip{1, false, 2048, 1536, 3, 4}, Chip{3, false, 2592, 1944, 2, 3},
-                                           Chip{4, true, 2592, 1944, 1, 2}));
+                                           Chip{4, true, 2592, 1944, 1, 2}, Chip{5, false, 752, 480, 1, 2},
+                                           Chip{6, true, 752, 480, 1, 2}));
 
 namespace {
 
