@@ -7,7 +7,6 @@
 #include "sensors/SensorRegList.h"
 #include "sensors/SensorSteps.h"
 
-#include <cstring>
 
 using namespace mt9m001;
 
@@ -24,7 +23,6 @@ constexpr uint32_t kDeviceTypeFixedClock = 0;
 
 constexpr uint8_t kBusAddress = 0xBA;
 constexpr uint8_t kBusWidths = 0x21;
-constexpr uint32_t kBusSettleMs = 20;
 constexpr uint32_t kGainSettleMs = 10;
 constexpr uint32_t kRegisterBits = 16;
 constexpr uint16_t kSkipMode = 1;
@@ -43,12 +41,8 @@ CMT9M001::CMT9M001(imginf& device, uint32_t sensorId)
     m_HBlank = kDefaultHBlank;
     m_VBlank = kDefaultVBlank;
     m_PixelClockHz = kDefaultPixelClockHz;
-    if (sensorId == kMonoId || sensorId == kColourId) {
-        m_SensorInfo.sensorId = sensorId;
-        std::strncpy(m_SensorInfo.model, sensorId == kMonoId ? kModelMono : kModelColour,
-                     sizeof(m_SensorInfo.model) - 1);
-        std::strncpy(m_SensorInfo.description, kDescription, sizeof(m_SensorInfo.description) - 1);
-    }
+    if (sensorId == kMonoId || sensorId == kColourId)
+        SetIdentity(sensorId, sensorId == kMonoId ? kModelMono : kModelColour, kDescription);
 }
 
 std::unique_ptr<SensorInf> CMT9M001::Make(uint32_t sensorId, imginf& device)
@@ -58,11 +52,7 @@ std::unique_ptr<SensorInf> CMT9M001::Make(uint32_t sensorId, imginf& device)
 
 int CMT9M001::PowerUp()
 {
-    return CSensorSteps()
-        .Then([this] { return RunPowerSequence(m_Device, kPowerSequences, m_Device.GetDeviceType()); })
-        .Then([this] { return m_Device.SetSensorBus(kBusAddress, kBusWidths); })
-        .Pause(kBusSettleMs)
-        .Status();
+    return PowerUpWith(kPowerSequences, kBusAddress, kBusWidths);
 }
 
 void CMT9M001::ApplyResolution()

@@ -48,27 +48,7 @@ constexpr PowerStep kPowerMapBEarly[] = {Drive(kPinReset), Low(kPinReset),    Dr
 
 constexpr DeviceTypeRow PllRow(DeviceTypeSet types, PllWords pll)
 {
-    DeviceTypeRow row;
-    row.types = types;
-    row.hBlank = kBlanking;
-    row.vBlank = kBlanking;
-    row.hasPll = true;
-    row.pll = pll;
-    row.pllPauseMs = kPllSettleMs;
-    row.capture = CaptureWord::WithFlag;
-    row.captureWord = kCaptureSetUp;
-    row.ioConfig = true;
-    return row;
-}
-
-constexpr DeviceTypeRow OtherTypesRow()
-{
-    DeviceTypeRow row;
-    row.types = DeviceTypeSet::AnyOther();
-    row.setsBlanking = false;
-    row.hasLowPin = true;
-    row.lowPin = kPinTrigger;
-    return row;
+    return mt9::PllCaptureRow(types, kBlanking, kBlanking, pll, kPllSettleMs, kCaptureSetUp);
 }
 
 // The sensor clock's output divider sets the frame speed: 12, 24, 48 MHz.
@@ -79,7 +59,7 @@ constexpr std::array<DeviceTypeRow, 4> RowsAt(uint32_t usb2Divider, uint32_t usb
         PllRow({1, 2, 3}, {26, 1, {2, 2, 13, usb2Divider, 13, usb2Last}}),
         PllRow({200}, {24, 1, {3, 3, type200Divider, 16, 36, 36}}),
         PllRow({300, 301, 302}, {12, 1, {11, 8, mapBByte, 23, 23, 23}}),
-        OtherTypesRow(),
+        mt9::OtherTypesRow(false, 0, 0, true),
     };
 }
 

@@ -40,6 +40,43 @@ constexpr uint8_t kPinPower = 65;      // map B and type 0
 constexpr uint8_t kPinType0Reset = 66;
 constexpr uint8_t kPinTrigger = 67;    // trigger line of the types without FPGA capture
 
+// Device-type rows of the family's clock set-up. FPGA capture cameras get
+// the blanking, the PLL call where they have one and its pause, the
+// capture word with the transfer flag and the IO configuration; the others
+// the trigger line driven low, or nothing.
+constexpr DeviceTypeRow CaptureRow(DeviceTypeSet types, uint32_t hBlank, uint32_t vBlank, uint16_t captureWord)
+{
+    DeviceTypeRow row;
+    row.types = types;
+    row.hBlank = hBlank;
+    row.vBlank = vBlank;
+    row.capture = CaptureWord::WithFlag;
+    row.captureWord = captureWord;
+    row.ioConfig = true;
+    return row;
+}
+constexpr DeviceTypeRow PllCaptureRow(DeviceTypeSet types, uint32_t hBlank, uint32_t vBlank, PllWords pll,
+                                      uint32_t pllPauseMs, uint16_t captureWord)
+{
+    DeviceTypeRow row = CaptureRow(types, hBlank, vBlank, captureWord);
+    row.hasPll = true;
+    row.pll = pll;
+    row.pllPauseMs = pllPauseMs;
+    return row;
+}
+// setsBlanking false keeps the blanking as it is.
+constexpr DeviceTypeRow OtherTypesRow(bool setsBlanking, uint32_t hBlank, uint32_t vBlank, bool triggerLineLow)
+{
+    DeviceTypeRow row;
+    row.types = DeviceTypeSet::AnyOther();
+    row.setsBlanking = setsBlanking;
+    row.hBlank = hBlank;
+    row.vBlank = vBlank;
+    row.hasLowPin = triggerLineLow;
+    row.lowPin = kPinTrigger;
+    return row;
+}
+
 // Power pins shared by the family: the reset line on USB 2 cameras, the
 // FPGA power cycle of type 200, the reset and power lines of type 0.
 extern const std::array<PowerStep, 5> kPowerUsb2;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 using namespace mt9p031;
 
@@ -26,7 +25,6 @@ constexpr uint32_t kDefaultPixelClockHz = 40000000;
 
 constexpr uint8_t kBusAddress = 0x90;
 constexpr uint8_t kBusWidths = 0x21;
-constexpr uint32_t kBusSettleMs = 20;
 constexpr uint32_t kSettleMs = 10;
 constexpr uint32_t kTriggerSettleMs = 300;
 constexpr uint32_t kTriggerPulseMs = 1;
@@ -47,12 +45,8 @@ CMT9P031::CMT9P031(imginf& device, uint32_t sensorId)
     m_HBlank = kDefaultHBlank;
     m_VBlank = kDefaultVBlank;
     m_PixelClockHz = kDefaultPixelClockHz;
-    if (sensorId == kColourId || sensorId == kMonoId) {
-        m_SensorInfo.sensorId = sensorId;
-        std::strncpy(m_SensorInfo.model, sensorId == kMonoId ? kModelMono : kModelColour,
-                     sizeof(m_SensorInfo.model) - 1);
-        std::strncpy(m_SensorInfo.description, kDescription, sizeof(m_SensorInfo.description) - 1);
-    }
+    if (sensorId == kColourId || sensorId == kMonoId)
+        SetIdentity(sensorId, sensorId == kMonoId ? kModelMono : kModelColour, kDescription);
 }
 
 std::unique_ptr<SensorInf> CMT9P031::Make(uint32_t sensorId, imginf& device)
@@ -62,11 +56,7 @@ std::unique_ptr<SensorInf> CMT9P031::Make(uint32_t sensorId, imginf& device)
 
 int CMT9P031::PowerUp()
 {
-    return CSensorSteps()
-        .Then([this] { return RunPowerSequence(m_Device, kPowerSequences, m_Device.GetDeviceType()); })
-        .Then([this] { return m_Device.SetSensorBus(kBusAddress, kBusWidths); })
-        .Pause(kBusSettleMs)
-        .Status();
+    return PowerUpWith(kPowerSequences, kBusAddress, kBusWidths);
 }
 
 void CMT9P031::ApplyResolution()

@@ -25,28 +25,7 @@ constexpr PowerStep kPowerType0[] = {Drive(kPinType0Reset), Drive(kPinPower), Lo
 
 constexpr DeviceTypeRow PllRow(DeviceTypeSet types, uint32_t vBlank, PllWords pll)
 {
-    DeviceTypeRow row;
-    row.types = types;
-    row.hBlank = kHBlank;
-    row.vBlank = vBlank;
-    row.hasPll = true;
-    row.pll = pll;
-    row.pllPauseMs = kPllSettleMs;
-    row.capture = CaptureWord::WithFlag;
-    row.captureWord = kCaptureSetUp;
-    row.ioConfig = true;
-    return row;
-}
-
-constexpr DeviceTypeRow OtherTypesRow()
-{
-    DeviceTypeRow row;
-    row.types = DeviceTypeSet::AnyOther();
-    row.hBlank = kHBlank;
-    row.vBlank = 10;
-    row.hasLowPin = true;
-    row.lowPin = kPinTrigger;
-    return row;
+    return PllCaptureRow(types, kHBlank, vBlank, pll, kPllSettleMs, kCaptureSetUp);
 }
 
 } // namespace
@@ -64,7 +43,7 @@ const std::array<DeviceTypeRow, 5> kDeviceTypeRows = {{
     PllRow({1, 2, 3}, 2, {26, 1, {2, 2, 13, 26, 13, 13}}),
     PllRow({300, 301, 302}, 2, {12, 1, {11, 8, 23, 23, 23, 23}}),
     PllRow({200}, 2, {18, 1, {2, 2, 27, 12, 27, 27}}),
-    OtherTypesRow(),
+    OtherTypesRow(true, kHBlank, 10, true),
 }};
 
 const std::array<SensorRegRow, 2> kResetOn = {{

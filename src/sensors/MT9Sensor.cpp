@@ -4,6 +4,8 @@
 #include "sensors/MT9M001_regs.h"
 #include "sensors/SensorSteps.h"
 
+#include <cstring>
+
 namespace mt9 {
 
 namespace {
@@ -70,6 +72,23 @@ CMT9Sensor::CMT9Sensor(imginf& device, uint32_t sensorId, SensorClass sensorClas
 bool CMT9Sensor::IsFpgaType()
 {
     return m_FpgaTypes.Has(m_Device.GetDeviceType());
+}
+
+int CMT9Sensor::PowerUpWith(std::span<const PowerSequence> sequences, uint8_t busAddress, uint8_t busWidths)
+{
+    constexpr uint32_t kBusSettleMs = 20;
+    return CSensorSteps()
+        .Then([&] { return RunPowerSequence(m_Device, sequences, m_Device.GetDeviceType()); })
+        .Then([&] { return m_Device.SetSensorBus(busAddress, busWidths); })
+        .Pause(kBusSettleMs)
+        .Status();
+}
+
+void CMT9Sensor::SetIdentity(uint32_t sensorId, const char* model, const char* description)
+{
+    m_SensorInfo.sensorId = sensorId;
+    std::strncpy(m_SensorInfo.model, model, sizeof(m_SensorInfo.model) - 1);
+    std::strncpy(m_SensorInfo.description, description, sizeof(m_SensorInfo.description) - 1);
 }
 
 int CMT9Sensor::SetAnalogGain(uint32_t gain)

@@ -6,8 +6,10 @@
 // overrides only where its chip differs.
 #include "sensors/DeviceTypeSet.h"
 #include "sensors/SensorBase.h"
+#include "sensors/SensorPowerUp.h"
 
 #include <cstdint>
+#include <span>
 
 namespace mt9 {
 
@@ -44,6 +46,11 @@ protected:
                const DeviceTypeSet& fpgaTypes);
 
     bool IsFpgaType();
+
+    // The power sequence of the device type, then the sensor bus and its pause.
+    int PowerUpWith(std::span<const PowerSequence> sequences, uint8_t busAddress, uint8_t busWidths);
+    // The identity record: id and model, and the size class text.
+    void SetIdentity(uint32_t sensorId, const char* model, const char* description);
 
     // Window, start registers and skip modes from the stored resolution,
     // the starts made even so the colour order stays the frame's.

@@ -8,7 +8,6 @@
 #include "sensors/SensorConversions.h"
 #include "sensors/SensorSteps.h"
 
-#include <cstring>
 
 using namespace mt9t001;
 
@@ -22,7 +21,6 @@ constexpr uint32_t kDefaultVBlank = 100;
 
 constexpr uint8_t kBusAddress = 0xBA;
 constexpr uint8_t kBusWidths = 0x21;
-constexpr uint32_t kBusSettleMs = 20;
 constexpr uint32_t kDividerSettleMs = 10;
 
 constexpr CMT9Sensor::StartOffsets kStartOffsets = {20, 32};
@@ -40,11 +38,8 @@ CMT9T001::CMT9T001(imginf& device, uint32_t sensorId)
     m_HBlank = kDefaultHBlank;
     m_VBlank = kDefaultVBlank;
     m_PixelClockHz = kBaseClockHz;
-    if (sensorId == kSensorId) {
-        m_SensorInfo.sensorId = sensorId;
-        std::strncpy(m_SensorInfo.model, kModel, sizeof(m_SensorInfo.model) - 1);
-        std::strncpy(m_SensorInfo.description, kDescription, sizeof(m_SensorInfo.description) - 1);
-    }
+    if (sensorId == kSensorId)
+        SetIdentity(sensorId, kModel, kDescription);
 }
 
 std::unique_ptr<SensorInf> CMT9T001::Make(uint32_t sensorId, imginf& device)
@@ -54,11 +49,7 @@ std::unique_ptr<SensorInf> CMT9T001::Make(uint32_t sensorId, imginf& device)
 
 int CMT9T001::PowerUp()
 {
-    return CSensorSteps()
-        .Then([this] { return RunPowerSequence(m_Device, mt9::kPowerSequences, m_Device.GetDeviceType()); })
-        .Then([this] { return m_Device.SetSensorBus(kBusAddress, kBusWidths); })
-        .Pause(kBusSettleMs)
-        .Status();
+    return PowerUpWith(mt9::kPowerSequences, kBusAddress, kBusWidths);
 }
 
 void CMT9T001::ApplyResolution()

@@ -13,37 +13,13 @@ constexpr uint16_t kCaptureUsb2 = 0x0D;
 constexpr uint16_t kCaptureMapB = 0x0C;
 constexpr uint16_t kSetUpShutter = 0x0177;
 
-constexpr DeviceTypeRow CaptureRow(DeviceTypeSet types, bool hasPll, PllWords pll, uint16_t captureWord)
-{
-    DeviceTypeRow row;
-    row.types = types;
-    row.hBlank = kBlankingH;
-    row.vBlank = kBlankingV;
-    row.hasPll = hasPll;
-    row.pll = pll;
-    row.pllPauseMs = hasPll ? kPllSettleMs : 0;
-    row.capture = CaptureWord::WithFlag;
-    row.captureWord = captureWord;
-    row.ioConfig = true;
-    return row;
-}
-
-constexpr DeviceTypeRow OtherTypesRow()
-{
-    DeviceTypeRow row;
-    row.types = DeviceTypeSet::AnyOther();
-    row.hBlank = kOtherBlankingH;
-    row.vBlank = kOtherBlankingV;
-    return row;
-}
-
 } // namespace
 
 const std::array<DeviceTypeRow, 4> kDeviceTypeRows = {{
-    CaptureRow({1, 2, 3}, true, {26, 1, {2, 2, 13, 13, 13, 11}}, kCaptureUsb2),
-    CaptureRow({200}, true, {12, 1, {1, 1, 9, 9, 36, 36}}, kCaptureUsb2),
-    CaptureRow({300, 301, 302}, false, {}, kCaptureMapB),
-    OtherTypesRow(),
+    mt9::PllCaptureRow({1, 2, 3}, kBlankingH, kBlankingV, {26, 1, {2, 2, 13, 13, 13, 11}}, kPllSettleMs, kCaptureUsb2),
+    mt9::PllCaptureRow({200}, kBlankingH, kBlankingV, {12, 1, {1, 1, 9, 9, 36, 36}}, kPllSettleMs, kCaptureUsb2),
+    mt9::CaptureRow({300, 301, 302}, kBlankingH, kBlankingV, kCaptureMapB),
+    mt9::OtherTypesRow(true, kOtherBlankingH, kOtherBlankingV, false),
 }};
 
 const std::array<SensorRegRow, 5> kResetList = {{

@@ -7,7 +7,6 @@
 #include "sensors/SensorConversions.h"
 #include "sensors/SensorSteps.h"
 
-#include <cstring>
 
 using namespace mt9v024;
 
@@ -25,7 +24,6 @@ constexpr uint32_t kDeviceTypeOwnClock = 0;
 
 constexpr uint8_t kBusAddress = 0xB8;
 constexpr uint8_t kBusWidths = 0x21;
-constexpr uint32_t kBusSettleMs = 20;
 constexpr uint32_t kSettleMs = 10;
 constexpr uint32_t kRegisterBits = 16;
 constexpr uint16_t kBinMode = 1;
@@ -51,12 +49,11 @@ CMT9V024::CMT9V024(imginf& device, uint32_t sensorId)
     m_HBlank = kDefaultHBlank;
     m_VBlank = kDefaultVBlank;
     m_PixelClockHz = kOwnClockHz;
-    if (sensorId == kColourId || sensorId == kMonoId) {
-        m_SensorInfo.sensorId = sensorId;
-        std::strncpy(m_SensorInfo.model, sensorId == kMonoId ? kModelMono : kModelColour,
-                     sizeof(m_SensorInfo.model) - 1);
-    }
-    std::strncpy(m_SensorInfo.description, kDescription, sizeof(m_SensorInfo.description) - 1);
+    // The size class is set for every id, the model only for the chip's own.
+    if (sensorId == kColourId || sensorId == kMonoId)
+        SetIdentity(sensorId, sensorId == kMonoId ? kModelMono : kModelColour, kDescription);
+    else
+        SetIdentity(0, "", kDescription);
 }
 
 std::unique_ptr<SensorInf> CMT9V024::Make(uint32_t sensorId, imginf& device)
@@ -66,11 +63,7 @@ std::unique_ptr<SensorInf> CMT9V024::Make(uint32_t sensorId, imginf& device)
 
 int CMT9V024::PowerUp()
 {
-    return CSensorSteps()
-        .Then([this] { return RunPowerSequence(m_Device, mt9::kPowerSequences, m_Device.GetDeviceType()); })
-        .Then([this] { return m_Device.SetSensorBus(kBusAddress, kBusWidths); })
-        .Pause(kBusSettleMs)
-        .Status();
+    return PowerUpWith(mt9::kPowerSequences, kBusAddress, kBusWidths);
 }
 
 void CMT9V024::ApplyResolution()

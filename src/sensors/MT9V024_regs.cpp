@@ -12,41 +12,15 @@ constexpr uint32_t kSlowHBlank = 330, kSlowVBlank = 55;
 constexpr uint16_t kCaptureUsb2 = 0x0D;
 constexpr uint16_t kCaptureMapB = 0x0C;
 
-constexpr DeviceTypeRow CaptureRow(DeviceTypeSet types, bool hasPll, PllWords pll, uint16_t captureWord)
-{
-    DeviceTypeRow row;
-    row.types = types;
-    row.hBlank = kFastHBlank;
-    row.vBlank = kFastVBlank;
-    row.hasPll = hasPll;
-    row.pll = pll;
-    row.pllPauseMs = hasPll ? kPllSettleMs : 0;
-    row.capture = CaptureWord::WithFlag;
-    row.captureWord = captureWord;
-    row.ioConfig = true;
-    return row;
-}
-
-constexpr DeviceTypeRow OtherTypesRow()
-{
-    DeviceTypeRow row;
-    row.types = DeviceTypeSet::AnyOther();
-    row.hBlank = kSlowHBlank;
-    row.vBlank = kSlowVBlank;
-    row.hasLowPin = true;
-    row.lowPin = mt9::kPinTrigger;
-    return row;
-}
-
 constexpr uint16_t kAecAgcBin = 0x04F4; // 0x80-0x98: the same bin setting each
 
 } // namespace
 
 const std::array<DeviceTypeRow, 4> kDeviceTypeRows = {{
-    CaptureRow({1, 2, 3}, true, {26, 1, {2, 2, 13, 13, 13, 13}}, kCaptureUsb2),
-    CaptureRow({200}, true, {24, 1, {3, 3, 18, 16, 36, 36}}, kCaptureUsb2),
-    CaptureRow({300, 301, 302}, false, {}, kCaptureMapB),
-    OtherTypesRow(),
+    mt9::PllCaptureRow({1, 2, 3}, kFastHBlank, kFastVBlank, {26, 1, {2, 2, 13, 13, 13, 13}}, kPllSettleMs, kCaptureUsb2),
+    mt9::PllCaptureRow({200}, kFastHBlank, kFastVBlank, {24, 1, {3, 3, 18, 16, 36, 36}}, kPllSettleMs, kCaptureUsb2),
+    mt9::CaptureRow({300, 301, 302}, kFastHBlank, kFastVBlank, kCaptureMapB),
+    mt9::OtherTypesRow(true, kSlowHBlank, kSlowVBlank, true),
 }};
 
 const std::array<SensorRegRow, 151> kChipList = {{

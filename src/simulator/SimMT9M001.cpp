@@ -18,18 +18,30 @@ constexpr unsigned kDigitalShift = 8;
 constexpr uint16_t kDigitalBits = 0x7F;
 constexpr double kEighths = 8.0;
 
-struct PowerOnRow {
-    uint16_t reg;
-    uint16_t value;
-};
 // The chip out of reset: full window, its own blanking, output on.
-constexpr PowerOnRow kPowerOn[] = {
+constexpr SimRegisterValue kPowerOn[] = {
     {kRegRowStart, 0x000C},  {kRegColumnStart, 0x0014}, {kRegWindowHeight, 0x03FF}, {kRegWindowWidth, 0x04FF},
     {kRegHBlank, 0x0009},    {kRegVBlank, 0x0019},      {kRegOutputControl, 0x0002}, {kRegShutter, 0x0419},
     {kRegReadMode1, 0x8000}, {kRegReadMode2, 0x1104},   {kRegGain, 0x0008},
 };
 
 } // namespace
+
+std::optional<uint16_t> CSimMT9M001::PowerOnValueIn(std::span<const SimRegisterValue> table, uint16_t reg)
+{
+    for (const auto& row : table)
+        if (row.reg == reg)
+            return row.value;
+    return std::nullopt;
+}
+
+SimBoardClock CSimMT9M001::BoardWithOscillator(uint32_t deviceType, double oscillatorHz)
+{
+    SimBoardClock board = StandardBoardClock(deviceType);
+    if (board.source == SimClockSource::Fixed)
+        board.referenceHz = oscillatorHz;
+    return board;
+}
 
 double CSimMT9M001::SteppedGain(uint16_t code)
 {
@@ -40,10 +52,7 @@ double CSimMT9M001::SteppedGain(uint16_t code)
 
 std::optional<uint16_t> CSimMT9M001::PowerOnValue(uint16_t reg) const
 {
-    for (const auto& row : kPowerOn)
-        if (row.reg == reg)
-            return row.value;
-    return std::nullopt;
+    return PowerOnValueIn(kPowerOn, reg);
 }
 
 SimSensorSettings CSimMT9M001::Decode(const SimRegisterRead& read, double inputClockHz) const

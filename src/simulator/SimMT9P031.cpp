@@ -18,12 +18,8 @@ constexpr uint16_t kPreDividerBits = 0x3F;
 constexpr uint16_t kDividerBits = 0x7F;
 constexpr unsigned kUpperShift = 16;
 
-struct PowerOnRow {
-    uint16_t reg;
-    uint16_t value;
-};
 // The chip out of reset: full window, PLL bypassed, output on.
-constexpr PowerOnRow kPowerOn[] = {
+constexpr SimRegisterValue kPowerOn[] = {
     {kRegRowStart, 0x0036},  {kRegColumnStart, 0x0010},  {kRegWindowHeight, 0x0797}, {kRegWindowWidth, 0x0A1F},
     {kRegHBlank, 0x0000},    {kRegVBlank, 0x0019},       {kRegOutputControl, 0x1F82}, {kRegShutter, 0x0797},
     {kRegReadMode1, 0x4006}, {kRegGain, 0x0008},         {kRegRowAddressMode, 0},     {kRegColumnAddressMode, 0},
@@ -34,18 +30,12 @@ constexpr PowerOnRow kPowerOn[] = {
 
 std::optional<uint16_t> CSimMT9P031::PowerOnValue(uint16_t reg) const
 {
-    for (const auto& row : kPowerOn)
-        if (row.reg == reg)
-            return row.value;
-    return std::nullopt;
+    return CSimMT9M001::PowerOnValueIn(kPowerOn, reg);
 }
 
 SimBoardClock CSimMT9P031::BoardClock(uint32_t deviceType) const
 {
-    SimBoardClock board = StandardBoardClock(deviceType);
-    if (board.source == SimClockSource::Fixed)
-        board.referenceHz = kOscillatorHz;
-    return board;
+    return CSimMT9M001::BoardWithOscillator(deviceType, kOscillatorHz);
 }
 
 double CSimMT9P031::PixelClockHz(const SimRegisterRead& read, double inputClockHz)

@@ -14,12 +14,8 @@ constexpr uint16_t kSnapshotBit = 0x0100; // read mode 1: waits for a trigger
 constexpr unsigned kUpperShift = 16;
 constexpr double kUsPerSecond = 1e6;
 
-struct PowerOnRow {
-    uint16_t reg;
-    uint16_t value;
-};
 // The chip out of reset: full window, its own blanking, output on, undivided clock.
-constexpr PowerOnRow kPowerOn[] = {
+constexpr SimRegisterValue kPowerOn[] = {
     {kRegRowStart, 0x0014},  {kRegColumnStart, 0x0020}, {kRegWindowHeight, 0x05FF}, {kRegWindowWidth, 0x07FF},
     {kRegHBlank, 0x008E},    {kRegVBlank, 0x0019},      {kRegOutputControl, 0x0002}, {kRegShutter, 0x0619},
     {kRegReadMode1, 0xC040}, {kRegGain, 0x0008},        {mt9t001::kRegPixelClock, 0},
@@ -34,10 +30,7 @@ uint32_t Skipped(uint16_t windowMinusOne, uint16_t addressMode)
 
 std::optional<uint16_t> CSimMT9T001::PowerOnValue(uint16_t reg) const
 {
-    for (const auto& row : kPowerOn)
-        if (row.reg == reg)
-            return row.value;
-    return std::nullopt;
+    return CSimMT9M001::PowerOnValueIn(kPowerOn, reg);
 }
 
 SimSensorSettings CSimMT9T001::Decode(const SimRegisterRead& read, double inputClockHz) const

@@ -2,6 +2,7 @@
 
 #include "sensors/MT9M001_regs.h"
 #include "sensors/MT9V024_regs.h"
+#include "simulator/SimMT9M001.h"
 
 using namespace mt9v024;
 
@@ -16,12 +17,8 @@ constexpr uint16_t kGainBits = 0x7F;
 constexpr double kGainSteps = 16.0;
 constexpr double kUsPerSecond = 1e6;
 
-struct PowerOnRow {
-    uint16_t reg;
-    uint16_t value;
-};
 // The chip out of reset: full window, running as master, unity gain.
-constexpr PowerOnRow kPowerOn[] = {
+constexpr SimRegisterValue kPowerOn[] = {
     {kRegColumnStart, 0x0001}, {kRegRowStart, 0x0004},  {mt9::kRegWindowHeight, 0x01E0},
     {mt9::kRegWindowWidth, 0x02F0}, {mt9::kRegHBlank, 0x005E}, {mt9::kRegVBlank, 0x002D},
     {kRegChipControl, 0x0388}, {kRegShutter, 0x01E0},   {kRegReadMode, 0x0300},
@@ -32,18 +29,12 @@ constexpr PowerOnRow kPowerOn[] = {
 
 std::optional<uint16_t> CSimMT9V024::PowerOnValue(uint16_t reg) const
 {
-    for (const auto& row : kPowerOn)
-        if (row.reg == reg)
-            return row.value;
-    return std::nullopt;
+    return CSimMT9M001::PowerOnValueIn(kPowerOn, reg);
 }
 
 SimBoardClock CSimMT9V024::BoardClock(uint32_t deviceType) const
 {
-    SimBoardClock board = StandardBoardClock(deviceType);
-    if (board.source == SimClockSource::Fixed)
-        board.referenceHz = kOscillatorHz;
-    return board;
+    return CSimMT9M001::BoardWithOscillator(deviceType, kOscillatorHz);
 }
 
 SimSensorSettings CSimMT9V024::Decode(const SimRegisterRead& read, double inputClockHz) const

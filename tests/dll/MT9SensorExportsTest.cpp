@@ -129,6 +129,10 @@ protected:
     CameraHandle h = nullptr;
 };
 
+// Exposure and frame speed, on one id of each chip: the mono and colour ids
+// of a chip share its driver and its simulated registers.
+class MT9SensorTiming : public MT9SensorExports {};
+
 } // namespace
 
 TEST_P(MT9SensorExports, FramesTakeTheSizeOfTheResolutionAndSkipMode)
@@ -148,7 +152,7 @@ TEST_P(MT9SensorExports, FramesTakeTheSizeOfTheResolutionAndSkipMode)
     }
 }
 
-TEST_P(MT9SensorExports, DoublingTheExposureDoublesTheBrightness)
+TEST_P(MT9SensorTiming, DoublingTheExposureDoublesTheBrightness)
 {
     ASSERT_EQ(SetWindow(640, 480, 0), CAMERA_STATUS_SUCCESS);
     ASSERT_EQ(api.CameraSetExposureTime(h, 4000), CAMERA_STATUS_SUCCESS);
@@ -158,7 +162,7 @@ TEST_P(MT9SensorExports, DoublingTheExposureDoublesTheBrightness)
     EXPECT_NEAR(Settled().mean / base, 2.0, 0.05);
 }
 
-TEST_P(MT9SensorExports, FrameSpeedChangesTheFrameTimeNotTheBrightness)
+TEST_P(MT9SensorTiming, FrameSpeedChangesTheFrameTimeNotTheBrightness)
 {
     ASSERT_EQ(SetWindow(640, 480, 0), CAMERA_STATUS_SUCCESS);
     ASSERT_EQ(api.CameraSetExposureTime(h, 10000), CAMERA_STATUS_SUCCESS);
@@ -181,8 +185,16 @@ TEST_P(MT9SensorExports, FrameSpeedChangesTheFrameTimeNotTheBrightness)
     }
 }
 
+constexpr Camera kMT9M001Mono{"sensor=7", 1280, 1024, true};
+constexpr Camera kMT9M001Colour{"sensor=12", 1280, 1024, true};
+constexpr Camera kMT9T001{"sensor=1", 2048, 1536, true};
+constexpr Camera kMT9P031Colour{"sensor=3", 2592, 1944, true};
+constexpr Camera kMT9P031Mono{"sensor=4", 2592, 1944, true};
+constexpr Camera kMT9V024Colour{"sensor=5", 752, 480, false};
+constexpr Camera kMT9V024Mono{"sensor=6", 752, 480, false};
+
 INSTANTIATE_TEST_SUITE_P(SimulatedSensors, MT9SensorExports,
-                         ::testing::Values(Camera{"sensor=7", 1280, 1024, true}, Camera{"sensor=12", 1280, 1024, true},
-                                           Camera{"sensor=1", 2048, 1536, true}, Camera{"sensor=3", 2592, 1944, true},
-                                           Camera{"sensor=4", 2592, 1944, true}, Camera{"sensor=5", 752, 480, false},
-                                           Camera{"sensor=6", 752, 480, false}));
+                         ::testing::Values(kMT9M001Mono, kMT9M001Colour, kMT9T001, kMT9P031Colour, kMT9P031Mono,
+                                           kMT9V024Colour, kMT9V024Mono));
+INSTANTIATE_TEST_SUITE_P(SimulatedSensors, MT9SensorTiming,
+                         ::testing::Values(kMT9M001Colour, kMT9T001, kMT9P031Mono, kMT9V024Colour));
