@@ -21,6 +21,7 @@ struct Api {
     {
 #define QMC_GET(name) name = dll.Get<decltype(&::name)>(#name)
         QMC_GET(CameraEnumerateDevice);
+        QMC_GET(CameraGetEnumIndexInfo);
         QMC_GET(CameraInit);
         QMC_GET(CameraUnInit);
         QMC_GET(CameraPlay);
@@ -36,6 +37,7 @@ struct Api {
 #undef QMC_GET
     }
     decltype(&::CameraEnumerateDevice) CameraEnumerateDevice;
+    decltype(&::CameraGetEnumIndexInfo) CameraGetEnumIndexInfo;
     decltype(&::CameraInit) CameraInit;
     decltype(&::CameraUnInit) CameraUnInit;
     decltype(&::CameraPlay) CameraPlay;
@@ -52,6 +54,8 @@ struct Api {
 
 struct Camera {
     const char* simulator;
+    uint32_t sensorId;
+    const char* sizeClass; // the sensor name enumeration reports
     uint32_t fullWidth, fullHeight;
     bool speedSetsClock; // false: the chip's clock follows the device type alone
 };
@@ -135,6 +139,14 @@ class MT9SensorTiming : public MT9SensorExports {};
 
 } // namespace
 
+TEST_P(MT9SensorExports, EnumerationNamesTheSensor)
+{
+    CameraDeviceInfo info{};
+    ASSERT_EQ(api.CameraGetEnumIndexInfo(0, &info), CAMERA_STATUS_SUCCESS);
+    EXPECT_EQ(info.sensorId, GetParam().sensorId);
+    EXPECT_STREQ(info.sensorName, GetParam().sizeClass);
+}
+
 TEST_P(MT9SensorExports, FramesTakeTheSizeOfTheResolutionAndSkipMode)
 {
     const Camera& c = GetParam();
@@ -185,13 +197,13 @@ TEST_P(MT9SensorTiming, FrameSpeedChangesTheFrameTimeNotTheBrightness)
     }
 }
 
-constexpr Camera kMT9M001Mono{"sensor=7", 1280, 1024, true};
-constexpr Camera kMT9M001Colour{"sensor=12", 1280, 1024, true};
-constexpr Camera kMT9T001{"sensor=1", 2048, 1536, true};
-constexpr Camera kMT9P031Colour{"sensor=3", 2592, 1944, true};
-constexpr Camera kMT9P031Mono{"sensor=4", 2592, 1944, true};
-constexpr Camera kMT9V024Colour{"sensor=5", 752, 480, false};
-constexpr Camera kMT9V024Mono{"sensor=6", 752, 480, false};
+constexpr Camera kMT9M001Mono{"sensor=7", 7, "CMOS_1.3M", 1280, 1024, true};
+constexpr Camera kMT9M001Colour{"sensor=12", 12, "CMOS_1.3M", 1280, 1024, true};
+constexpr Camera kMT9T001{"sensor=1", 1, "CMOS_3M", 2048, 1536, true};
+constexpr Camera kMT9P031Colour{"sensor=3", 3, "CMOS_5M", 2592, 1944, true};
+constexpr Camera kMT9P031Mono{"sensor=4", 4, "CMOS_5M", 2592, 1944, true};
+constexpr Camera kMT9V024Colour{"sensor=5", 5, "CMOS_0.36M", 752, 480, false};
+constexpr Camera kMT9V024Mono{"sensor=6", 6, "CMOS_0.36M", 752, 480, false};
 
 INSTANTIATE_TEST_SUITE_P(SimulatedSensors, MT9SensorExports,
                          ::testing::Values(kMT9M001Mono, kMT9M001Colour, kMT9T001, kMT9P031Colour, kMT9P031Mono,
