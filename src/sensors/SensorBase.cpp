@@ -138,7 +138,7 @@ void CSensorBase::StoreExposure(uint32_t lines)
     m_ExposureUs = sensors::LinesToExposureUs(lines, m_LineTimeNs);
 }
 
-int CSensorBase::SetFpgaTriggerIo(uint32_t mode, const TriggerTimings& timings)
+int CSensorBase::SetFpgaTriggerIo(uint32_t mode, const TriggerTimings& timings, uint16_t triggeredFlag1)
 {
     constexpr uint16_t kOutputsTriggered = 0x108;
     constexpr uint32_t kInputModeSoftware = 6;
@@ -149,7 +149,7 @@ int CSensorBase::SetFpgaTriggerIo(uint32_t mode, const TriggerTimings& timings)
     if (mode == kTriggerContinuous)
         return run.Then([&] { return m_Device.SetIoConfig(x, 0, 1, 0); }).Status();
     const bool soft = mode == kTriggerSoftware;
-    return run.Then([&] { return m_Device.SetIoConfig(x, soft ? kInputModeSoftware : inputMode, 1, 1); })
+    return run.Then([&] { return m_Device.SetIoConfig(x, soft ? kInputModeSoftware : inputMode, triggeredFlag1, 1); })
         .Then([&] { return m_Device.SetTriggerTiming(soft ? timings.software : timings.hardware, timings.hold); })
         .Status();
 }

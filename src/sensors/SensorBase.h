@@ -89,8 +89,10 @@ protected:
     // Stores the programmed lines and the time they make at the line time.
     void StoreExposure(uint32_t lines);
     // The FPGA's side of a trigger mode: IO configuration read, outputs
-    // 0x108 added, mode and timings written. The first failure ends it.
-    int SetFpgaTriggerIo(uint32_t mode, const TriggerTimings& timings);
+    // 0x108 added, mode and timings written; the triggered modes write
+    // flag1 as given (1 on most chips). The first failure ends it.
+    static constexpr uint16_t kTriggeredFlag1 = 1;
+    int SetFpgaTriggerIo(uint32_t mode, const TriggerTimings& timings, uint16_t triggeredFlag1 = kTriggeredFlag1);
 
     imginf& m_Device;
     uint32_t m_SensorId;

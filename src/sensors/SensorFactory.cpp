@@ -3,6 +3,10 @@
 #include "device/imginf.h"
 #include "sensors/AR0130C.h"
 #include "sensors/AR0134.h"
+#include "sensors/MT9M001.h"
+#include "sensors/MT9P031.h"
+#include "sensors/MT9T001.h"
+#include "sensors/MT9V024.h"
 
 namespace {
 
@@ -37,6 +41,13 @@ constexpr SensorMakerEntry kBuiltInMakerRows[] = {
     {CAR0130C::kSensorId, &CAR0130C::Make},
     {CAR0134::kMonoId, &CAR0134::Make},
     {CAR0134::kColourId, &CAR0134::Make},
+    {CMT9M001::kMonoId, &CMT9M001::Make},
+    {CMT9M001::kColourId, &CMT9M001::Make},
+    {CMT9T001::kSensorId, &CMT9T001::Make},
+    {CMT9P031::kColourId, &CMT9P031::Make},
+    {CMT9P031::kMonoId, &CMT9P031::Make},
+    {CMT9V024::kColourId, &CMT9V024::Make},
+    {CMT9V024::kMonoId, &CMT9V024::Make},
 };
 constexpr std::span<const SensorMakerEntry> kBuiltInMakers{kBuiltInMakerRows};
 

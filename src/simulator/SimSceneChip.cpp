@@ -2,6 +2,10 @@
 
 #include "simulator/SimAR0130.h"
 #include "simulator/SimAR0134.h"
+#include "simulator/SimMT9M001.h"
+#include "simulator/SimMT9P031.h"
+#include "simulator/SimMT9T001.h"
+#include "simulator/SimMT9V024.h"
 
 #include <iterator>
 
@@ -24,6 +28,13 @@ constexpr ChipModelRow kChipModels[] = {
     {2, &Make<CSimAR0130>},
     {10, &Make<CSimAR0134>},
     {11, &Make<CSimAR0134>},
+    {7, &Make<CSimMT9M001>},
+    {12, &Make<CSimMT9M001>},
+    {1, &Make<CSimMT9T001>},
+    {3, &Make<CSimMT9P031>},
+    {4, &Make<CSimMT9P031>},
+    {5, &Make<CSimMT9V024>},
+    {6, &Make<CSimMT9V024>},
 };
 
 } // namespace

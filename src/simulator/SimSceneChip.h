@@ -23,6 +23,7 @@ struct SimSensorSettings {
     double lineTimeUs = 0.0;  // 0 while the chip has no clock
     double frameTimeUs = 0.0; // line length x frame length / pixel clock
     bool streaming = false;
+    bool triggered = false;   // waits for a trigger instead of running free
 };
 
 class CSimSceneChip {
