@@ -3,6 +3,7 @@
 #include "device/imginf.h"
 #include "sensors/AR0130C.h"
 #include "sensors/AR0134.h"
+#include "sensors/MT9J003.h"
 #include "sensors/OV5640.h"
 
 namespace {
@@ -38,6 +39,8 @@ constexpr SensorMakerEntry kBuiltInMakerRows[] = {
     {CAR0130C::kSensorId, &CAR0130C::Make},
     {CAR0134::kMonoId, &CAR0134::Make},
     {CAR0134::kColourId, &CAR0134::Make},
+    {CMT9J003::kColourId, &CMT9J003::Make},
+    {CMT9J003::kMonoId, &CMT9J003::Make},
     {COV5640::kSensorId, &COV5640::Make},
 };
 constexpr std::span<const SensorMakerEntry> kBuiltInMakers{kBuiltInMakerRows};

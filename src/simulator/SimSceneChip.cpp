@@ -2,6 +2,7 @@
 
 #include "simulator/SimAR0130.h"
 #include "simulator/SimAR0134.h"
+#include "simulator/SimMT9J003.h"
 
 #include <iterator>
 
@@ -22,6 +23,8 @@ template <typename Chip> std::unique_ptr<CSimSceneChip> Make(uint32_t)
 // Chip models by sensor id; ids without a row stream an unmodelled chip.
 constexpr ChipModelRow kChipModels[] = {
     {2, &Make<CSimAR0130>},
+    {8, &Make<CSimMT9J003>},
+    {9, &Make<CSimMT9J003>},
     {10, &Make<CSimAR0134>},
     {11, &Make<CSimAR0134>},
 };

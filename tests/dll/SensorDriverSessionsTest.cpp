@@ -1,0 +1,183 @@
+// Cameras with the MT9J003, OV7725 and OV5640 sensors through QMCamera.dll on
+// the simulator: they open under their sensor's name, the ones whose driver
+// sets up capture stream frames of the programmed size, and exposure changes
+// their brightness.
+#include "DllUnderTest.h"
+#include "QMCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kFrameWaitMs = 3000;
+constexpr int kSettleFrames = 2; // a setting reaches the image one frame late
+constexpr int kNameBySerial = 2; // parameter files named by serial number
+constexpr int kPreset640x480 = 1;
+
+struct Api {
+    explicit Api(const DllUnderTest& dll)
+    {
+#define QMC_GET(name) name = dll.Get<decltype(&::name)>(#name)
+        QMC_GET(CameraEnumerateDevice);
+        QMC_GET(CameraGetEnumIndexInfo);
+        QMC_GET(CameraInit);
+        QMC_GET(CameraUnInit);
+        QMC_GET(CameraPlay);
+        QMC_GET(CameraPause);
+        QMC_GET(CameraGetRawImageBuffer);
+        QMC_GET(CameraGetImageInfo);
+        QMC_GET(CameraReleaseFrameHandle);
+        QMC_GET(CameraSetAeState);
+        QMC_GET(CameraSetAnalogGain);
+        QMC_GET(CameraSetExposureTime);
+        QMC_GET(CameraSetResolution);
+        QMC_GET(CameraSetParameterMode);
+#undef QMC_GET
+    }
+    decltype(&::CameraEnumerateDevice) CameraEnumerateDevice;
+    decltype(&::CameraGetEnumIndexInfo) CameraGetEnumIndexInfo;
+    decltype(&::CameraInit) CameraInit;
+    decltype(&::CameraUnInit) CameraUnInit;
+    decltype(&::CameraPlay) CameraPlay;
+    decltype(&::CameraPause) CameraPause;
+    decltype(&::CameraGetRawImageBuffer) CameraGetRawImageBuffer;
+    decltype(&::CameraGetImageInfo) CameraGetImageInfo;
+    decltype(&::CameraReleaseFrameHandle) CameraReleaseFrameHandle;
+    decltype(&::CameraSetAeState) CameraSetAeState;
+    decltype(&::CameraSetAnalogGain) CameraSetAnalogGain;
+    decltype(&::CameraSetExposureTime) CameraSetExposureTime;
+    decltype(&::CameraSetResolution) CameraSetResolution;
+    decltype(&::CameraSetParameterMode) CameraSetParameterMode;
+};
+
+struct Frame {
+    CameraFrameHead head{};
+    double mean = 0;
+    bool ok = false;
+};
+
+struct StreamingSensor {
+    const char* simulator;  // QMCAMERA_SIMULATOR
+    const char* sensorName; // the size class the device reports
+    uint32_t headWidth;     // frame head of the 640X480 preset
+    uint32_t byteSize;
+    uint32_t mediaType;
+    bool wordSamples;       // two bytes a pixel whatever the media type
+};
+
+class SensorDriverSession : public ::testing::Test {
+protected:
+    ~SensorDriverSession() override
+    {
+        if (h) {
+            EXPECT_EQ(api.CameraUnInit(h), CAMERA_STATUS_SUCCESS);
+        }
+        SetEnvironmentVariableA("QMCAMERA_SIMULATOR", nullptr);
+    }
+
+    // Opens the one simulated camera the text describes with manual exposure
+    // at x1 gain; its parameter files are its own.
+    void Open(const char* simulator, const char* sensorName)
+    {
+        SetEnvironmentVariableA("QMCAMERA_SIMULATOR", simulator);
+        ASSERT_NE(dll.Module(), nullptr);
+        int count = 0;
+        ASSERT_EQ(api.CameraEnumerateDevice(&count), CAMERA_STATUS_SUCCESS);
+        ASSERT_EQ(count, 1);
+        CameraDeviceInfo info{};
+        ASSERT_EQ(api.CameraGetEnumIndexInfo(0, &info), CAMERA_STATUS_SUCCESS);
+        EXPECT_STREQ(info.sensorName, sensorName);
+        ASSERT_EQ(api.CameraInit(&h, 0), CAMERA_STATUS_SUCCESS);
+        ASSERT_EQ(api.CameraSetParameterMode(h, kNameBySerial), CAMERA_STATUS_SUCCESS);
+        ASSERT_EQ(api.CameraSetAeState(h, 0), CAMERA_STATUS_SUCCESS);
+        ASSERT_EQ(api.CameraSetAnalogGain(h, 1000), CAMERA_STATUS_SUCCESS);
+    }
+
+    Frame Next(bool wordSamples, uint32_t waitMs = kFrameWaitMs)
+    {
+        Frame f;
+        CameraFrameHandle frame = nullptr;
+        if (api.CameraGetRawImageBuffer(h, &frame, waitMs) != CAMERA_STATUS_SUCCESS)
+            return f;
+        const uint8_t* image = api.CameraGetImageInfo(h, frame, &f.head);
+        f.ok = image != nullptr;
+        const bool words = wordSamples || CAMERA_MEDIA_TYPE_BITS(f.head.mediaType) > 8;
+        const size_t samples = image ? (words ? f.head.byteSize / 2 : f.head.byteSize) : 0;
+        double sum = 0;
+        for (size_t i = 0; i < samples; ++i)
+            sum += words ? uint16_t(image[2 * i] | (image[2 * i + 1] << 8)) : image[i];
+        f.mean = samples ? sum / samples : 0;
+        api.CameraReleaseFrameHandle(h, frame);
+        return f;
+    }
+    Frame Settled(bool wordSamples)
+    {
+        for (int i = 0; i < kSettleFrames; ++i)
+            Next(wordSamples);
+        return Next(wordSamples);
+    }
+
+    DllUnderTest dll;
+    Api api{dll};
+    CameraHandle h = nullptr;
+};
+
+class StreamingSensorSession : public SensorDriverSession,
+                               public ::testing::WithParamInterface<StreamingSensor> {
+protected:
+    void SetUp() override
+    {
+        Open(GetParam().simulator, GetParam().sensorName);
+        ASSERT_EQ(api.CameraSetResolution(h, kPreset640x480), CAMERA_STATUS_SUCCESS);
+        ASSERT_EQ(api.CameraPlay(h), CAMERA_STATUS_SUCCESS);
+    }
+    void ExpectProgrammedFrame(const Frame& f)
+    {
+        ASSERT_TRUE(f.ok);
+        EXPECT_EQ(f.head.width, GetParam().headWidth);
+        EXPECT_EQ(f.head.height, 480u);
+        EXPECT_EQ(f.head.byteSize, GetParam().byteSize);
+        EXPECT_EQ(f.head.mediaType, GetParam().mediaType);
+    }
+};
+
+} // namespace
+
+TEST_P(StreamingSensorSession, FramesHaveTheProgrammedSizeAndFollowTheExposure)
+{
+    const bool words = GetParam().wordSamples;
+    ASSERT_EQ(api.CameraSetExposureTime(h, 4000), CAMERA_STATUS_SUCCESS);
+    const Frame base = Settled(words);
+    ExpectProgrammedFrame(base);
+    EXPECT_NEAR(base.head.exposureUs, 4000, 0.5 * base.head.lineTimeUs);
+    ASSERT_GT(base.mean, 5);
+    ASSERT_EQ(api.CameraSetExposureTime(h, 8000), CAMERA_STATUS_SUCCESS);
+    const Frame doubled = Settled(words);
+    ExpectProgrammedFrame(doubled);
+    EXPECT_NEAR(doubled.mean / base.mean, 2.0, 0.05);
+}
+
+TEST_P(StreamingSensorSession, PauseAndPlayKeepTheProgrammedFrames)
+{
+    const bool words = GetParam().wordSamples;
+    ASSERT_EQ(api.CameraSetExposureTime(h, 6000), CAMERA_STATUS_SUCCESS);
+    const Frame before = Settled(words);
+    ExpectProgrammedFrame(before);
+    ASSERT_GT(before.mean, 5);
+    ASSERT_EQ(api.CameraPause(h), CAMERA_STATUS_SUCCESS);
+    ASSERT_EQ(api.CameraPlay(h), CAMERA_STATUS_SUCCESS);
+    const Frame after = Settled(words);
+    ExpectProgrammedFrame(after);
+    EXPECT_NEAR(after.mean / before.mean, 1.0, 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SimulatedSensors, StreamingSensorSession,
+    ::testing::Values(
+        StreamingSensor{"sensor=8,sn=DRVMJ8", "CMOS_10M", 640, 640 * 480, CAMERA_MEDIA_TYPE_BAYGR8, false},
+        StreamingSensor{"sensor=9,type=300,sn=DRVMJ9", "CMOS_10M", 640, 640 * 480, CAMERA_MEDIA_TYPE_MONO8, false}));
