@@ -5,6 +5,7 @@
 #include "sensors/AR0134.h"
 #include "sensors/MT9J003.h"
 #include "sensors/OV5640.h"
+#include "sensors/OV7725.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ constexpr SensorMakerEntry kBuiltInMakerRows[] = {
     {CMT9J003::kColourId, &CMT9J003::Make},
     {CMT9J003::kMonoId, &CMT9J003::Make},
     {COV5640::kSensorId, &COV5640::Make},
+    {COV7725::kSensorId, &COV7725::Make},
 };
 constexpr std::span<const SensorMakerEntry> kBuiltInMakers{kBuiltInMakerRows};
 

@@ -62,7 +62,11 @@ double CSimScene::Light(uint32_t x, uint32_t y, const SimFrameFormat& format) co
 uint16_t CSimScene::Sample(uint32_t x, uint32_t y, const SimFrameFormat& format,
                            const SimSensorSettings& settings) const
 {
-    return Quantise(Reflectance(x, y, format.width, format.height), Light(x, y, format), format, settings);
+    // The chart stays where it is on the chip; a window moved over it sees
+    // it shifted. The colour filter moves with the window.
+    const double reflectance =
+        Reflectance(x + settings.originX, y + settings.originY, format.width, format.height);
+    return Quantise(reflectance, Light(x, y, format), format, settings);
 }
 
 size_t CSimScene::Render(const SimSensorSettings& settings, const SimFrameFormat& format,
@@ -84,11 +88,11 @@ size_t CSimScene::Render(const SimSensorSettings& settings, const SimFrameFormat
                     Quantise(LevelReflectance(level), Light(px, py, format), format, settings);
     std::vector<uint32_t> columns(format.width);
     for (uint32_t x = 0; x < format.width; ++x)
-        columns[x] = PatchIndex(x, kPatchColumns, format.width);
+        columns[x] = PatchIndex(x + settings.originX, kPatchColumns, format.width);
 
     size_t i = 0;
     for (uint32_t y = 0; i < samples; ++y) {
-        const uint32_t row = PatchIndex(y, kPatchRows, format.height);
+        const uint32_t row = PatchIndex(y + settings.originY, kPatchRows, format.height);
         for (uint32_t x = 0; x < format.width && i < samples; ++x, ++i) {
             const uint16_t v = values[y & 1][x & 1][PatchLevel(columns[x], row)];
             if (perSample == 1) {

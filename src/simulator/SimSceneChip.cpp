@@ -3,6 +3,7 @@
 #include "simulator/SimAR0130.h"
 #include "simulator/SimAR0134.h"
 #include "simulator/SimMT9J003.h"
+#include "simulator/SimOV7725.h"
 
 #include <iterator>
 
@@ -27,6 +28,7 @@ constexpr ChipModelRow kChipModels[] = {
     {9, &Make<CSimMT9J003>},
     {10, &Make<CSimAR0134>},
     {11, &Make<CSimAR0134>},
+    {18, &Make<CSimOV7725>},
 };
 
 } // namespace

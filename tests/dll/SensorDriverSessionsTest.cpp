@@ -28,7 +28,7 @@ struct Api {
         QMC_GET(CameraInit);
         QMC_GET(CameraUnInit);
         QMC_GET(CameraPlay);
-        QMC_GET(CameraPause);
+        QMC_GET(CameraSnapToBuffer);
         QMC_GET(CameraGetRawImageBuffer);
         QMC_GET(CameraGetImageInfo);
         QMC_GET(CameraReleaseFrameHandle);
@@ -44,7 +44,7 @@ struct Api {
     decltype(&::CameraInit) CameraInit;
     decltype(&::CameraUnInit) CameraUnInit;
     decltype(&::CameraPlay) CameraPlay;
-    decltype(&::CameraPause) CameraPause;
+    decltype(&::CameraSnapToBuffer) CameraSnapToBuffer;
     decltype(&::CameraGetRawImageBuffer) CameraGetRawImageBuffer;
     decltype(&::CameraGetImageInfo) CameraGetImageInfo;
     decltype(&::CameraReleaseFrameHandle) CameraReleaseFrameHandle;
@@ -106,14 +106,20 @@ protected:
             return f;
         const uint8_t* image = api.CameraGetImageInfo(h, frame, &f.head);
         f.ok = image != nullptr;
-        const bool words = wordSamples || CAMERA_MEDIA_TYPE_BITS(f.head.mediaType) > 8;
-        const size_t samples = image ? (words ? f.head.byteSize / 2 : f.head.byteSize) : 0;
+        f.mean = Mean(image, f.head, wordSamples);
+        api.CameraReleaseFrameHandle(h, frame);
+        return f;
+    }
+    // The mean sample of a raw image, read as 16-bit words where a pixel
+    // has two bytes.
+    static double Mean(const uint8_t* image, const CameraFrameHead& head, bool wordSamples)
+    {
+        const bool words = wordSamples || CAMERA_MEDIA_TYPE_BITS(head.mediaType) > 8;
+        const size_t samples = image ? (words ? head.byteSize / 2 : head.byteSize) : 0;
         double sum = 0;
         for (size_t i = 0; i < samples; ++i)
             sum += words ? uint16_t(image[2 * i] | (image[2 * i + 1] << 8)) : image[i];
-        f.mean = samples ? sum / samples : 0;
-        api.CameraReleaseFrameHandle(h, frame);
-        return f;
+        return samples ? sum / samples : 0;
     }
     Frame Settled(bool wordSamples)
     {
@@ -134,7 +140,6 @@ protected:
     {
         Open(GetParam().simulator, GetParam().sensorName);
         ASSERT_EQ(api.CameraSetResolution(h, kPreset640x480), CAMERA_STATUS_SUCCESS);
-        ASSERT_EQ(api.CameraPlay(h), CAMERA_STATUS_SUCCESS);
     }
     void ExpectProgrammedFrame(const Frame& f)
     {
@@ -151,6 +156,7 @@ protected:
 TEST_P(StreamingSensorSession, FramesHaveTheProgrammedSizeAndFollowTheExposure)
 {
     const bool words = GetParam().wordSamples;
+    ASSERT_EQ(api.CameraPlay(h), CAMERA_STATUS_SUCCESS);
     ASSERT_EQ(api.CameraSetExposureTime(h, 4000), CAMERA_STATUS_SUCCESS);
     const Frame base = Settled(words);
     ExpectProgrammedFrame(base);
@@ -162,22 +168,58 @@ TEST_P(StreamingSensorSession, FramesHaveTheProgrammedSizeAndFollowTheExposure)
     EXPECT_NEAR(doubled.mean / base.mean, 2.0, 0.05);
 }
 
-TEST_P(StreamingSensorSession, PauseAndPlayKeepTheProgrammedFrames)
+TEST_P(StreamingSensorSession, ASnapBeforePlayLeavesThePlayedFramesAsProgrammed)
 {
+    // The snap switches the sensor's output on and off again; playing then
+    // switches it on once more and must find it as it was programmed.
     const bool words = GetParam().wordSamples;
     ASSERT_EQ(api.CameraSetExposureTime(h, 6000), CAMERA_STATUS_SUCCESS);
-    const Frame before = Settled(words);
-    ExpectProgrammedFrame(before);
-    ASSERT_GT(before.mean, 5);
-    ASSERT_EQ(api.CameraPause(h), CAMERA_STATUS_SUCCESS);
+    CameraFrameHandle snapped = nullptr;
+    Frame snap;
+    uint8_t* raw = nullptr;
+    ASSERT_EQ(api.CameraSnapToBuffer(h, &snapped, &snap.head, &raw, kFrameWaitMs), CAMERA_STATUS_SUCCESS);
+    snap.ok = raw != nullptr;
+    snap.mean = Mean(raw, snap.head, words);
+    ASSERT_EQ(api.CameraReleaseFrameHandle(h, snapped), CAMERA_STATUS_SUCCESS);
+    ExpectProgrammedFrame(snap);
+    ASSERT_GT(snap.mean, 5);
+
     ASSERT_EQ(api.CameraPlay(h), CAMERA_STATUS_SUCCESS);
-    const Frame after = Settled(words);
-    ExpectProgrammedFrame(after);
-    EXPECT_NEAR(after.mean / before.mean, 1.0, 0.02);
+    const Frame played = Settled(words);
+    ExpectProgrammedFrame(played);
+    EXPECT_NEAR(played.head.exposureUs, 6000, 0.5 * played.head.lineTimeUs);
+    EXPECT_NEAR(played.mean / snap.mean, 1.0, 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SimulatedSensors, StreamingSensorSession,
     ::testing::Values(
         StreamingSensor{"sensor=8,sn=DRVMJ8", "CMOS_10M", 640, 640 * 480, CAMERA_MEDIA_TYPE_BAYGR8, false},
-        StreamingSensor{"sensor=9,type=300,sn=DRVMJ9", "CMOS_10M", 640, 640 * 480, CAMERA_MEDIA_TYPE_MONO8, false}));
+        StreamingSensor{"sensor=9,type=300,sn=DRVMJ9", "CMOS_10M", 640, 640 * 480, CAMERA_MEDIA_TYPE_MONO8, false},
+        StreamingSensor{"sensor=18,type=303,sn=DRVOV18", "CMOS_36W", 1280, 2 * 640 * 480, CAMERA_MEDIA_TYPE_BAYGR8,
+                        true}));
+
+TEST_F(SensorDriverSession, TheOV5640OnAnFpgaCameraOpensButGetsNoFrames)
+{
+    // Its driver writes no capture control, which the FPGA waits for.
+    Open("sensor=15,sn=DRVOV15", "CMOS_5M");
+    ASSERT_EQ(api.CameraPlay(h), CAMERA_STATUS_SUCCESS);
+    constexpr uint32_t kShortWaitMs = 300;
+    EXPECT_FALSE(Next(false, kShortWaitMs).ok);
+}
+
+TEST_F(SensorDriverSession, TheOV5640WithoutAnFpgaSendsItsFixedFrame)
+{
+    // A camera without an FPGA sends what the sensor sends: 1280 x 720 GRBG8.
+    Open("sensor=15,model=0x12345678,sn=DRVOV15B", "CMOS_5M");
+    ASSERT_EQ(api.CameraPlay(h), CAMERA_STATUS_SUCCESS);
+    ASSERT_EQ(api.CameraSetExposureTime(h, 3160), CAMERA_STATUS_SUCCESS);
+    const Frame f = Settled(false);
+    ASSERT_TRUE(f.ok);
+    EXPECT_EQ(f.head.width, 1280u);
+    EXPECT_EQ(f.head.height, 720u);
+    EXPECT_EQ(f.head.byteSize, 921600u);
+    EXPECT_EQ(f.head.mediaType, CAMERA_MEDIA_TYPE_BAYGR8);
+    EXPECT_NEAR(f.head.exposureUs, 3160, 1e-6);
+    EXPECT_NEAR(f.head.lineTimeUs, 31.6, 1e-9);
+}
