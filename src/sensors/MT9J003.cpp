@@ -6,7 +6,6 @@
 #include "sensors/SensorSteps.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace mt9j003;
 
@@ -50,12 +49,8 @@ CMT9J003::CMT9J003(imginf& device, uint32_t sensorId)
     m_HBlank = kDefaultHBlank;
     m_VBlank = kDefaultVBlank;
     m_PixelClockHz = kPresetPixelClockHz;
-    if (sensorId == kColourId || sensorId == kMonoId) {
-        m_SensorInfo.sensorId = sensorId;
-        const char* model = sensorId == kMonoId ? kModelMono : kModelColour;
-        std::strncpy(m_SensorInfo.model, model, sizeof(m_SensorInfo.model) - 1);
-        std::strncpy(m_SensorInfo.description, kDescription, sizeof(m_SensorInfo.description) - 1);
-    }
+    if (sensorId == kColourId || sensorId == kMonoId)
+        FillSensorInfo(sensorId == kMonoId ? kModelMono : kModelColour, kDescription);
 }
 
 std::unique_ptr<SensorInf> CMT9J003::Make(uint32_t sensorId, imginf& device)
@@ -75,17 +70,9 @@ void CMT9J003::ApplyResolution()
 {
     m_Window = ComputeWindow({m_ResSkipMode, m_ResOffsetX, m_ResOffsetY, m_ResCropWidth, m_ResCropHeight,
                               m_ResWidth, m_ResHeight, m_HBlank, m_VBlank});
-    m_StartX = m_Window.xOffset;
-    m_StartY = m_Window.yOffset;
-    m_SkipMode = m_Window.skipMode;
-    m_RowStart = m_Window.rowStart;
-    m_ColumnStart = m_Window.columnStart;
-    m_OutputWidth = m_Window.width;
-    m_OutputHeight = m_Window.height;
-    m_CropWidth = m_Window.cropWidth;
-    m_CropHeight = m_Window.cropHeight;
-    m_LineLength = m_Window.lineLength;
-    m_FrameLength = m_Window.frameLength;
+    StoreWindow({m_Window.xOffset, m_Window.yOffset, m_Window.rowStart, m_Window.columnStart, m_Window.lineLength,
+                 m_Window.frameLength},
+                m_Window.width, m_Window.height);
 }
 
 int CMT9J003::InitSensor(const SensorInitParam* param)

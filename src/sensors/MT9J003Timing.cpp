@@ -2,6 +2,7 @@
 
 #include "sensors/DeviceTypeSet.h"
 #include "sensors/SensorConversions.h"
+#include "sensors/SensorWindow.h"
 
 #include <algorithm>
 #include <iterator>
@@ -10,7 +11,6 @@ namespace mt9j003 {
 
 namespace {
 
-constexpr uint32_t kEvenMask = ~1u;
 constexpr uint32_t kSkipMode1 = 1, kSkipMode3 = 3;
 constexpr uint16_t kOddIncSkip1 = 3, kOddIncSkip3 = 7, kOddIncPlain = 1;
 
@@ -65,21 +65,24 @@ uint16_t OddIncrement(uint32_t skipMode)
 
 Window ComputeWindow(const WindowRequest& r)
 {
+    const sensors::StartWindow start = sensors::ComputeStartWindow(
+        {r.offsetX, r.offsetY, kRowStartOffset, kColumnStartOffset, r.hBlank + r.width + kLineLengthExtra,
+         r.vBlank + r.height});
     Window w{};
-    w.xOffset = uint16_t(r.offsetX & kEvenMask);
-    w.yOffset = uint16_t(r.offsetY & kEvenMask);
+    w.xOffset = start.xStart;
+    w.yOffset = start.yStart;
     w.skipMode = uint16_t(r.skipMode);
     w.xOddInc = w.yOddInc = OddIncrement(r.skipMode);
-    w.rowStart = uint16_t(w.yOffset + kRowStartOffset);
-    w.columnStart = uint16_t(w.xOffset + kColumnStartOffset);
+    w.rowStart = start.rowStart;
+    w.columnStart = start.columnStart;
     w.rowEnd = uint16_t(w.rowStart + r.cropHeight - w.yOddInc);
     w.columnEnd = uint16_t(w.columnStart + r.cropWidth - w.xOddInc);
     w.width = r.width;
     w.height = r.height;
     w.cropWidth = r.cropWidth;
     w.cropHeight = r.cropHeight;
-    w.lineLength = r.hBlank + r.width + kLineLengthExtra;
-    w.frameLength = r.vBlank + r.height;
+    w.lineLength = start.lineLength;
+    w.frameLength = start.frameLength;
     return w;
 }
 

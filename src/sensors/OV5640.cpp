@@ -2,8 +2,6 @@
 
 #include "sensors/SensorConversions.h"
 
-#include <cstring>
-
 using namespace ov5640;
 
 namespace {
@@ -28,9 +26,7 @@ COV5640::COV5640(imginf& device, uint32_t sensorId)
     m_OutputHeight = kOutputHeight;
     m_HBlank = kDefaultHBlank;
     m_VBlank = kDefaultVBlank;
-    m_SensorInfo.sensorId = sensorId;
-    std::strncpy(m_SensorInfo.model, kModel, sizeof(m_SensorInfo.model) - 1);
-    std::strncpy(m_SensorInfo.description, kDescription, sizeof(m_SensorInfo.description) - 1);
+    FillSensorInfo(kModel, kDescription);
 }
 
 std::unique_ptr<SensorInf> COV5640::Make(uint32_t sensorId, imginf& device)
@@ -40,18 +36,7 @@ std::unique_ptr<SensorInf> COV5640::Make(uint32_t sensorId, imginf& device)
 
 void COV5640::CalculateWindow()
 {
-    const Window w = ComputeWindow({m_ResOffsetX, m_ResOffsetY, m_HBlank, m_VBlank});
-    m_StartX = w.xStart;
-    m_StartY = w.yStart;
-    m_RowStart = w.rowStart;
-    m_ColumnStart = w.columnStart;
-    m_SkipMode = uint16_t(m_ResSkipMode);
-    m_CropWidth = m_ResCropWidth;
-    m_CropHeight = m_ResCropHeight;
-    m_OutputWidth = kOutputWidth;
-    m_OutputHeight = kOutputHeight;
-    m_LineLength = w.lineLength;
-    m_FrameLength = w.frameLength;
+    StoreWindow(ComputeWindow({m_ResOffsetX, m_ResOffsetY, m_HBlank, m_VBlank}), kOutputWidth, kOutputHeight);
 }
 
 int COV5640::InitSensor(const SensorInitParam* param)

@@ -6,7 +6,6 @@ namespace ov5640 {
 
 namespace {
 
-constexpr uint32_t kEvenMask = ~1u;
 constexpr uint16_t kRowStartOffset = 52;
 constexpr uint16_t kColumnStartOffset = 12;
 
@@ -27,14 +26,8 @@ constexpr uint32_t kThousand = 1000;
 
 Window ComputeWindow(const WindowRequest& r)
 {
-    Window w{};
-    w.xStart = uint16_t(r.offsetX & kEvenMask);
-    w.yStart = uint16_t(r.offsetY & kEvenMask);
-    w.rowStart = uint16_t(w.yStart + kRowStartOffset);
-    w.columnStart = uint16_t(w.xStart + kColumnStartOffset);
-    w.lineLength = r.hBlank + kOutputWidth;
-    w.frameLength = r.vBlank + kOutputHeight;
-    return w;
+    return sensors::ComputeStartWindow({r.offsetX, r.offsetY, kRowStartOffset, kColumnStartOffset,
+                                        r.hBlank + kOutputWidth, r.vBlank + kOutputHeight});
 }
 
 uint32_t GainCode(uint32_t g)

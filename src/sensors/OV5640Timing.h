@@ -1,5 +1,7 @@
 #pragma once
 // The OV5640's fixed window and its gain code, as pure rules.
+#include "sensors/SensorWindow.h"
+
 #include <cstdint>
 
 namespace ov5640 {
@@ -13,12 +15,7 @@ struct WindowRequest {
     uint32_t hBlank, vBlank;
 };
 
-struct Window {
-    uint16_t xStart, yStart;       // even
-    uint16_t rowStart, columnStart;
-    uint32_t lineLength;           // pixel clocks
-    uint32_t frameLength;          // lines
-};
+using Window = sensors::StartWindow;
 
 Window ComputeWindow(const WindowRequest& request);
 

@@ -4,8 +4,6 @@
 #include "sensors/SensorConversions.h"
 #include "sensors/SensorSteps.h"
 
-#include <cstring>
-
 using namespace ov7725;
 
 namespace {
@@ -37,9 +35,7 @@ COV7725::COV7725(imginf& device, uint32_t sensorId)
 {
     m_HBlank = kDefaultHBlank;
     m_VBlank = kDefaultVBlank;
-    m_SensorInfo.sensorId = sensorId;
-    std::strncpy(m_SensorInfo.model, kModel, sizeof(m_SensorInfo.model) - 1);
-    std::strncpy(m_SensorInfo.description, kDescription, sizeof(m_SensorInfo.description) - 1);
+    FillSensorInfo(kModel, kDescription);
 }
 
 std::unique_ptr<SensorInf> COV7725::Make(uint32_t sensorId, imginf& device)
@@ -57,18 +53,8 @@ int COV7725::PowerUp()
 
 void COV7725::CalculateWindow()
 {
-    const Window w = ComputeWindow({m_ResOffsetX, m_ResOffsetY, m_ResWidth, m_ResHeight, m_HBlank, m_VBlank});
-    m_StartX = w.xStart;
-    m_StartY = w.yStart;
-    m_RowStart = w.rowStart;
-    m_ColumnStart = w.columnStart;
-    m_SkipMode = uint16_t(m_ResSkipMode);
-    m_CropWidth = m_ResCropWidth;
-    m_CropHeight = m_ResCropHeight;
-    m_OutputWidth = m_ResWidth;
-    m_OutputHeight = m_ResHeight;
-    m_LineLength = w.lineLength;
-    m_FrameLength = w.frameLength;
+    StoreWindow(ComputeWindow({m_ResOffsetX, m_ResOffsetY, m_ResWidth, m_ResHeight, m_HBlank, m_VBlank}), m_ResWidth,
+                m_ResHeight);
 }
 
 WindowRegs COV7725::WindowRegisters() const

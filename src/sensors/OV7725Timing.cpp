@@ -8,8 +8,6 @@ namespace ov7725 {
 
 namespace {
 
-constexpr uint32_t kEvenMask = ~1u;
-
 // Gain stages from the highest down: the stage's first gain and its
 // doubling bits; the fine step counts sixteenths above the stage's gain.
 struct GainStage {
@@ -32,14 +30,8 @@ constexpr uint8_t kLowerDoublingBits[] = {0x40, 0x20, 0x10};
 
 Window ComputeWindow(const WindowRequest& r)
 {
-    Window w{};
-    w.xStart = uint16_t(r.offsetX & kEvenMask);
-    w.yStart = uint16_t(r.offsetY & kEvenMask);
-    w.rowStart = uint16_t(w.yStart + kRowStartOffset);
-    w.columnStart = uint16_t(w.xStart + kColumnStartOffset);
-    w.lineLength = r.hBlank + r.width;
-    w.frameLength = r.vBlank + r.height;
-    return w;
+    return sensors::ComputeStartWindow({r.offsetX, r.offsetY, kRowStartOffset, kColumnStartOffset,
+                                        r.hBlank + r.width, r.vBlank + r.height});
 }
 
 uint32_t PixelClockHz(uint32_t speed)

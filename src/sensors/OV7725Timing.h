@@ -2,6 +2,8 @@
 // The OV7725's window rule, its fixed 784 x 510 frame timing at a clock of
 // whole-nanosecond periods, and the gain code with doubling bits and a fine
 // step: pure rules, tested without a device.
+#include "sensors/SensorWindow.h"
+
 #include <cstdint>
 
 namespace ov7725 {
@@ -17,12 +19,8 @@ struct WindowRequest {
     uint32_t hBlank, vBlank;
 };
 
-struct Window {
-    uint16_t xStart, yStart;       // even
-    uint16_t rowStart, columnStart;
-    uint32_t lineLength;           // window width with blanking
-    uint32_t frameLength;          // window height with blanking
-};
+// The line and frame length are the window's width and height with blanking.
+using Window = sensors::StartWindow;
 
 Window ComputeWindow(const WindowRequest& request);
 
