@@ -1,7 +1,8 @@
 // Cameras with the MT9J003, OV7725 and OV5640 sensors through QMCamera.dll on
 // the simulator: they open under their sensor's name, the ones whose driver
-// sets up capture stream frames of the programmed size, and exposure changes
-// their brightness.
+// sets up capture stream frames of the programmed size, exposure changes
+// their brightness, a snap before play leaves the sensor programmed, and an
+// offset-only resolution change moves the OV7725's window over the scene.
 #include "DllUnderTest.h"
 #include "QMCamera.h"
 
@@ -37,6 +38,7 @@ struct Api {
         QMC_GET(CameraSetExposureTime);
         QMC_GET(CameraSetResolution);
         QMC_GET(CameraSetParameterMode);
+        QMC_GET(CameraSetResolutionEx);
 #undef QMC_GET
     }
     decltype(&::CameraEnumerateDevice) CameraEnumerateDevice;
@@ -53,12 +55,14 @@ struct Api {
     decltype(&::CameraSetExposureTime) CameraSetExposureTime;
     decltype(&::CameraSetResolution) CameraSetResolution;
     decltype(&::CameraSetParameterMode) CameraSetParameterMode;
+    decltype(&::CameraSetResolutionEx) CameraSetResolutionEx;
 };
 
 struct Frame {
     CameraFrameHead head{};
     double mean = 0;
     bool ok = false;
+    std::vector<uint16_t> firstRow;
 };
 
 struct StreamingSensor {
@@ -107,6 +111,9 @@ protected:
         const uint8_t* image = api.CameraGetImageInfo(h, frame, &f.head);
         f.ok = image != nullptr;
         f.mean = Mean(image, f.head, wordSamples);
+        const uint32_t rowSamples = wordSamples ? f.head.width / 2 : f.head.width;
+        for (uint32_t x = 0; image && x < rowSamples; ++x)
+            f.firstRow.push_back(wordSamples ? uint16_t(image[2 * x] | (image[2 * x + 1] << 8)) : image[x]);
         api.CameraReleaseFrameHandle(h, frame);
         return f;
     }
@@ -222,4 +229,32 @@ TEST_F(SensorDriverSession, TheOV5640WithoutAnFpgaSendsItsFixedFrame)
     EXPECT_EQ(f.head.mediaType, CAMERA_MEDIA_TYPE_BAYGR8);
     EXPECT_NEAR(f.head.exposureUs, 3160, 1e-6);
     EXPECT_NEAR(f.head.lineTimeUs, 31.6, 1e-9);
+}
+
+TEST_F(SensorDriverSession, AnOffsetOnlyChangeMovesTheOV7725Window)
+{
+    Open("sensor=18,type=303,sn=DRVOV18W", "CMOS_36W");
+    CameraResolution res{};
+    res.index = 255;
+    res.cropWidth = res.width = 320;
+    res.cropHeight = res.height = 240;
+    ASSERT_EQ(api.CameraSetResolutionEx(h, &res), CAMERA_STATUS_SUCCESS);
+    ASSERT_EQ(api.CameraSetExposureTime(h, 8000), CAMERA_STATUS_SUCCESS);
+    ASSERT_EQ(api.CameraPlay(h), CAMERA_STATUS_SUCCESS);
+    const Frame before = Settled(true);
+    ASSERT_TRUE(before.ok);
+    ASSERT_EQ(before.head.width, 640u); // two bytes a pixel
+    ASSERT_EQ(before.firstRow.size(), 320u);
+
+    // Only the window start changes: the sensor window moves over the
+    // scene without a new stream, by two of the chart's patches.
+    constexpr uint32_t kShift = 80;
+    res.offsetX = kShift;
+    ASSERT_EQ(api.CameraSetResolutionEx(h, &res), CAMERA_STATUS_SUCCESS);
+    const Frame after = Settled(true);
+    ASSERT_TRUE(after.ok);
+    ASSERT_EQ(after.firstRow.size(), 320u);
+    EXPECT_NE(after.firstRow[0], before.firstRow[0]);
+    for (uint32_t x = 0; x + kShift < 320; ++x)
+        ASSERT_EQ(after.firstRow[x], before.firstRow[x + kShift]) << x;
 }
