@@ -9,6 +9,7 @@
 #include "sensors/SensorSteps.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -136,6 +137,28 @@ void CSensorBase::StoreExposure(uint32_t lines)
 {
     m_ExposureLines = lines;
     m_ExposureUs = sensors::LinesToExposureUs(lines, m_LineTimeNs);
+}
+
+void CSensorBase::FillSensorInfo(const char* model, const char* description)
+{
+    m_SensorInfo.sensorId = m_SensorId;
+    std::snprintf(m_SensorInfo.model, sizeof(m_SensorInfo.model), "%s", model);
+    std::snprintf(m_SensorInfo.description, sizeof(m_SensorInfo.description), "%s", description);
+}
+
+void CSensorBase::StoreWindow(const sensors::StartWindow& w, uint32_t width, uint32_t height)
+{
+    m_StartX = w.xStart;
+    m_StartY = w.yStart;
+    m_RowStart = w.rowStart;
+    m_ColumnStart = w.columnStart;
+    m_SkipMode = uint16_t(m_ResSkipMode);
+    m_CropWidth = m_ResCropWidth;
+    m_CropHeight = m_ResCropHeight;
+    m_OutputWidth = width;
+    m_OutputHeight = height;
+    m_LineLength = w.lineLength;
+    m_FrameLength = w.frameLength;
 }
 
 int CSensorBase::SetFpgaTriggerIo(uint32_t mode, const TriggerTimings& timings, uint16_t triggeredFlag1)

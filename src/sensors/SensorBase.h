@@ -6,6 +6,7 @@
 #include "sensors/SensorDeviceTypes.h"
 #include "sensors/SensorInf.h"
 #include "sensors/SensorPresets.h"
+#include "sensors/SensorWindow.h"
 
 #include <cstdint>
 #include <span>
@@ -88,6 +89,11 @@ protected:
     uint32_t ExposureLinesFor(double us, uint32_t floorLines, uint32_t registerBits) const;
     // Stores the programmed lines and the time they make at the line time.
     void StoreExposure(uint32_t lines);
+    // The identity texts of SensorInfo, for the driver's own id.
+    void FillSensorInfo(const char* model, const char* description);
+    // The window as programmed: its start, the stored skip mode and crop,
+    // and the output size given.
+    void StoreWindow(const sensors::StartWindow& w, uint32_t width, uint32_t height);
     // The FPGA's side of a trigger mode: IO configuration read, outputs
     // 0x108 added, mode and timings written; the triggered modes write
     // flag1 as given (1 on most chips). The first failure ends it.

@@ -7,6 +7,9 @@
 #include "sensors/MT9P031.h"
 #include "sensors/MT9T001.h"
 #include "sensors/MT9V024.h"
+#include "sensors/MT9J003.h"
+#include "sensors/OV5640.h"
+#include "sensors/OV7725.h"
 
 namespace {
 
@@ -48,6 +51,10 @@ constexpr SensorMakerEntry kBuiltInMakerRows[] = {
     {CMT9P031::kMonoId, &CMT9P031::Make},
     {CMT9V024::kColourId, &CMT9V024::Make},
     {CMT9V024::kMonoId, &CMT9V024::Make},
+    {CMT9J003::kColourId, &CMT9J003::Make},
+    {CMT9J003::kMonoId, &CMT9J003::Make},
+    {COV5640::kSensorId, &COV5640::Make},
+    {COV7725::kSensorId, &COV7725::Make},
 };
 constexpr std::span<const SensorMakerEntry> kBuiltInMakers{kBuiltInMakerRows};
 

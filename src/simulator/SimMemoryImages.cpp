@@ -3,6 +3,7 @@
 #include "QMCamera.h"
 #include "device/EEPromDataLayout.h"
 #include "device/FlashDataRecords.h"
+#include "device/ResolutionTableBuilder.h"
 #include "simulator/SimMemory.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@ namespace {
 using namespace qmc::eeprom;
 
 constexpr uint8_t kErased = 0xFF;
-// Resolution preset 5: the AR0130's whole 1280 x 960 array.
-constexpr uint32_t kFullFrameResolution = 5;
 
 // Offsets in the parameter block of the fields the images fill.
 namespace pb {
@@ -73,6 +72,7 @@ CameraImageSettings FactorySettings(const SimPropertyProfile& profile)
     s.aeGainMin = 1000;
     s.aeGainMax = 64000;
     s.lightFrequency = profile.lightFrequency;
+    s.resolutionIndex = profile.resolutionIndex;
     s.aeWindow[0] = s.aeWindow[1] = s.aeWindow[2] = s.aeWindow[3] = -1;
     s.wbGain[0] = s.wbGain[1] = s.wbGain[2] = 128;
     s.wbWindow[0] = s.wbWindow[1] = s.wbWindow[2] = s.wbWindow[3] = -1;
@@ -80,7 +80,6 @@ CameraImageSettings FactorySettings(const SimPropertyProfile& profile)
     std::copy(std::begin(kStoredMatrix), std::end(kStoredMatrix), s.colorMatrix);
     s.outputMediaType = CAMERA_MEDIA_TYPE_BGR8;
     s.frameSpeed = 1;
-    s.resolutionIndex = kFullFrameResolution;
     s.sharpness = 0;
     s.saturation = 100;
     s.contrast = 50;
@@ -110,6 +109,29 @@ void PutEepromFields(MemoryImage& eeprom, const EepromFieldOffsets& at, const Si
     Put32(eeprom, kEepromBase + at.deviceKindWord, deviceKindWord);
     const MemoryImage block = ParamBlockOf(id);
     PutImage(eeprom, kEepromBase + at.paramBlock, block.data(), block.size());
+}
+
+// A camera's factory resolution is its sensor's full frame: the largest
+// preset the sensor offers (the AR0130's whole 1280 x 960 array).
+uint32_t FullFramePresetOf(uint32_t sensorId)
+{
+    qmc::PresetSelection selection{};
+    if (!qmc::PresetSelectionFor(sensorId, &selection) || selection.mask == 0)
+        return 0;
+    uint32_t best = 0;
+    uint64_t bestArea = 0;
+    for (uint32_t index = 0; index < 32; ++index) {
+        if (!(selection.mask & (1u << index)))
+            continue;
+        CameraResolution preset{};
+        const qmc::PresetContext context{sensorId, 1u << index, 0xFFFF, 0xFFFF, 0};
+        if (qmc::FillResolutionPresets(context, &preset, 1) != 1)
+            continue;
+        const uint64_t area = uint64_t(preset.width) * preset.height;
+        if (area > bestArea)
+            best = index, bestArea = area;
+    }
+    return best;
 }
 
 } // namespace
@@ -253,6 +275,7 @@ SimIdentity IdentityFor(const SimCameraConfig& config)
     SimPropertyProfile profile;
     profile.modelCode = config.modelCode;
     profile.userDataBytes = flash ? kFlashUserDataBytes : kEepromUserDataBytes;
+    profile.resolutionIndex = FullFramePresetOf(config.sensorId);
     id.paramBlock = BuildPropertyConfig(profile);
     return id;
 }

@@ -123,9 +123,10 @@ CSimScene::Channel CSimScene::BayerChannel(uint32_t x, uint32_t y)
     return (x & 1) ? kGreen : kBlue;
 }
 
-double CSimScene::PixelReflectance(uint32_t x, uint32_t y, const SimFrameFormat& format)
+double CSimScene::PixelReflectance(uint32_t x, uint32_t y, const SimFrameFormat& format, uint32_t originX,
+                                   uint32_t originY)
 {
-    const Rgb r = Reflectance(x, y, format.width, format.height);
+    const Rgb r = Reflectance(x + originX, y + originY, format.width, format.height);
     if (format.mono)
         return kLumaR * r[kRed] + kLumaG * r[kGreen] + kLumaB * r[kBlue];
     return r[BayerChannel(x, y)];
@@ -151,21 +152,27 @@ double CSimScene::Light(uint32_t x, uint32_t y, const SimFrameFormat& format) co
 uint16_t CSimScene::Sample(uint32_t x, uint32_t y, const SimFrameFormat& format,
                            const SimSensorSettings& settings) const
 {
-    return Quantise(PixelReflectance(x, y, format), Light(x, y, format), format, settings);
+    // The chart stays where it is on the chip; a window moved over it sees
+    // it shifted. The colour filter moves with the window.
+    return Quantise(PixelReflectance(x, y, format, settings.originX, settings.originY), Light(x, y, format),
+                    format, settings);
 }
 
-const std::vector<double>& CSimScene::ReflectanceMap(const SimFrameFormat& format) const
+const std::vector<double>& CSimScene::ReflectanceMap(const SimFrameFormat& format, uint32_t originX,
+                                                     uint32_t originY) const
 {
     if (m_Map.empty() || m_MapWidth != format.width || m_MapHeight != format.height ||
-        m_MapMono != format.mono) {
+        m_MapMono != format.mono || m_MapOriginX != originX || m_MapOriginY != originY) {
         m_Map.resize(size_t(format.width) * format.height);
         size_t i = 0;
         for (uint32_t y = 0; y < format.height; ++y)
             for (uint32_t x = 0; x < format.width; ++x)
-                m_Map[i++] = PixelReflectance(x, y, format);
+                m_Map[i++] = PixelReflectance(x, y, format, originX, originY);
         m_MapWidth = format.width;
         m_MapHeight = format.height;
         m_MapMono = format.mono;
+        m_MapOriginX = originX;
+        m_MapOriginY = originY;
     }
     return m_Map;
 }
@@ -178,7 +185,7 @@ size_t CSimScene::Render(const SimSensorSettings& settings, const SimFrameFormat
     const size_t bytes = std::min(size, format.Bytes());
     const uint32_t perSample = format.BytesPerSample();
     const size_t samples = bytes / perSample;
-    const std::vector<double>& map = ReflectanceMap(format);
+    const std::vector<double>& map = ReflectanceMap(format, settings.originX, settings.originY);
     const double light[2][2] = {{Light(0, 0, format), Light(1, 0, format)},
                                 {Light(0, 1, format), Light(1, 1, format)}};
 

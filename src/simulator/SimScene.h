@@ -85,12 +85,14 @@ public:
 
 private:
     // What the pixel reflects of the light its filter passes.
-    static double PixelReflectance(uint32_t x, uint32_t y, const SimFrameFormat& format);
+    static double PixelReflectance(uint32_t x, uint32_t y, const SimFrameFormat& format, uint32_t originX,
+                                   uint32_t originY);
     double Light(uint32_t x, uint32_t y, const SimFrameFormat& format) const;
     uint16_t Quantise(double reflectance, double light, const SimFrameFormat& format,
                       const SimSensorSettings& settings) const;
     // Each pixel's reflectance, worked out once per frame size and kind.
-    const std::vector<double>& ReflectanceMap(const SimFrameFormat& format) const;
+    const std::vector<double>& ReflectanceMap(const SimFrameFormat& format, uint32_t originX,
+                                              uint32_t originY) const;
 
     std::array<double, 3> m_Cast = kDefaultCast;
     double m_Illumination = 1.0;
@@ -99,4 +101,5 @@ private:
     mutable std::vector<double> m_Map;
     mutable uint32_t m_MapWidth = 0, m_MapHeight = 0;
     mutable bool m_MapMono = false;
+    mutable uint32_t m_MapOriginX = 0, m_MapOriginY = 0;
 };

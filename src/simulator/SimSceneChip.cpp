@@ -6,6 +6,8 @@
 #include "simulator/SimMT9P031.h"
 #include "simulator/SimMT9T001.h"
 #include "simulator/SimMT9V024.h"
+#include "simulator/SimMT9J003.h"
+#include "simulator/SimOV7725.h"
 
 #include <iterator>
 
@@ -26,6 +28,8 @@ template <typename Chip> std::unique_ptr<CSimSceneChip> Make(uint32_t)
 // Chip models by sensor id; ids without a row stream an unmodelled chip.
 constexpr ChipModelRow kChipModels[] = {
     {2, &Make<CSimAR0130>},
+    {8, &Make<CSimMT9J003>},
+    {9, &Make<CSimMT9J003>},
     {10, &Make<CSimAR0134>},
     {11, &Make<CSimAR0134>},
     {7, &Make<CSimMT9M001>},
@@ -35,6 +39,7 @@ constexpr ChipModelRow kChipModels[] = {
     {4, &Make<CSimMT9P031>},
     {5, &Make<CSimMT9V024>},
     {6, &Make<CSimMT9V024>},
+    {18, &Make<CSimOV7725>},
 };
 
 } // namespace

@@ -20,6 +20,8 @@ struct SimSensorSettings {
     double gain = 1.0;        // analog times digital gain, 1.0 = x1
     uint32_t width = 0;       // the chip's own window
     uint32_t height = 0;
+    uint32_t originX = 0;     // where the window starts on the chart, in pixels
+    uint32_t originY = 0;
     double lineTimeUs = 0.0;  // 0 while the chip has no clock
     double frameTimeUs = 0.0; // line length x frame length / pixel clock
     bool streaming = false;

@@ -53,7 +53,8 @@ bool CSimSceneSource::CacheMatches(const SimFrameFormat& f, const SimSensorSetti
 {
     return !m_Image.empty() && f.width == m_ImageFormat.width && f.height == m_ImageFormat.height &&
            f.bits == m_ImageFormat.bits && f.mono == m_ImageFormat.mono &&
-           s.exposureUs == m_ImageExposureUs && s.gain == m_ImageGain &&
+           s.exposureUs == m_ImageExposureUs && s.gain == m_ImageGain && s.originX == m_ImageOriginX &&
+           s.originY == m_ImageOriginY &&
            m_Scene.Revision() == m_ImageRevision;
 }
 
@@ -70,6 +71,8 @@ size_t CSimSceneSource::RenderFrame(uint64_t frameNumber, const SimFrameFormat& 
         m_ImageFormat = format;
         m_ImageExposureUs = s.exposureUs;
         m_ImageGain = s.gain;
+        m_ImageOriginX = s.originX;
+        m_ImageOriginY = s.originY;
         m_ImageRevision = m_Scene.Revision();
     }
     const size_t bytes = std::min(size, m_Image.size());
@@ -81,7 +84,7 @@ SimRegisterRead CSimSceneSource::RegistersOf(const CSimSensorChip& chip) const
 {
     const CSimSceneChip* model = m_Chip.get();
     return [&chip, model](uint16_t reg) {
-        if (model && chip.WriteCount(reg) == 0)
+        if (model && !chip.Holds(reg))
             if (const auto value = model->PowerOnValue(reg))
                 return *value;
         return chip.Read(reg);

@@ -53,8 +53,8 @@ public:
     // The chip's settings now, timing included.
     SimSensorSettings Programmed(const SimProgrammedCamera& camera) const;
 
-    // Reads the chip's register file; registers never written read as the
-    // chip model's power-on values.
+    // Reads the chip's register file; registers not written since power-on
+    // or the chip's last register reset read as the chip model's power-on values.
     SimRegisterRead RegistersOf(const CSimSensorChip& chip) const;
 
     // The frame the camera is set up to send: its size from the FPGA's frame
@@ -91,5 +91,6 @@ private:
     SimFrameFormat m_ImageFormat;
     double m_ImageExposureUs = -1.0;
     double m_ImageGain = -1.0;
+    uint32_t m_ImageOriginX = 0, m_ImageOriginY = 0;
     uint64_t m_ImageRevision = 0;
 };

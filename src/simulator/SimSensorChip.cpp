@@ -9,6 +9,8 @@ struct ChipModel {
     uint16_t chipIdRegister;
     uint16_t chipId;
     bool mono = false;
+    uint16_t resetRegister = 0; // chips with a register reset: where it is
+    uint16_t resetBit = 0;
 };
 
 // Bus addresses as the chips' drivers select them; chip ids as they probe.
@@ -30,7 +32,7 @@ constexpr ChipModel kChips[] = {
     {15, CSimSensorChip::kAnyAddress, false, 0, 0}, // OV5640 touches no register
     {16, 0x81, false, 0, 0},          // IMX206
     {17, 0x34, false, 0, 0},          // IMX178
-    {18, 0x42, true, 0x000A, 0x77},   // OV7725
+    {18, 0x42, true, 0x000A, 0x77, false, 0x12, 0x80}, // OV7725, reset by COM7 bit 7
 };
 
 } // namespace
@@ -52,6 +54,8 @@ CSimSensorChip::CSimSensorChip(uint32_t sensorId)
         m_HasChipId = chip.hasChipId;
         m_ChipIdRegister = chip.chipIdRegister;
         m_ChipId = chip.chipId;
+        m_ResetRegister = chip.resetRegister;
+        m_ResetBit = chip.resetBit;
     }
 }
 
@@ -60,6 +64,10 @@ void CSimSensorChip::Write(uint16_t reg, uint16_t value)
     ++m_Writes[reg];
     if (m_HasChipId && reg == m_ChipIdRegister)
         return; // read only
+    if (m_ResetBit && reg == m_ResetRegister && (value & m_ResetBit)) {
+        m_Registers.clear(); // the bit clears itself with the rest
+        return;
+    }
     m_Registers[reg] = value;
 }
 

@@ -22,12 +22,17 @@ public:
     // The register's content and how often it was written.
     uint16_t Register(uint16_t reg) const { return Read(reg); }
     uint32_t WriteCount(uint16_t reg) const;
+    // Whether the register holds a value written since power-on or the
+    // chip's last register reset.
+    bool Holds(uint16_t reg) const { return m_Registers.count(reg) != 0; }
 
 private:
     uint8_t m_Address = kAnyAddress;
     bool m_HasChipId = false;
     uint16_t m_ChipIdRegister = 0;
     uint16_t m_ChipId = 0;
+    uint16_t m_ResetRegister = 0; // a write with m_ResetBit set resets every register
+    uint16_t m_ResetBit = 0;
     std::map<uint16_t, uint16_t> m_Registers;
     std::map<uint16_t, uint32_t> m_Writes;
 };
