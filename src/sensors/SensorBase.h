@@ -62,6 +62,9 @@ public:
     // Programs the FPGA's capture window, frame ring and media type.
     int SetupCapture(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t a,
                      uint32_t b, uint32_t mode);
+    // Moves the FPGA's capture window alone, at the transfer's bit depth;
+    // 0 without a call on device types that do not capture through the FPGA.
+    int SetCaptureWindow(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t a, uint32_t b);
 
     uint32_t SensorId() const { return m_SensorId; }
     uint32_t MediaType() const { return m_MediaType; }
@@ -90,7 +93,9 @@ protected:
     void StoreExposure(uint32_t lines);
     // The FPGA's side of a trigger mode: IO configuration read, outputs
     // 0x108 added, mode and timings written. The first failure ends it.
-    int SetFpgaTriggerIo(uint32_t mode, const TriggerTimings& timings);
+    // The hardware mode keeps the input mode the FPGA reports, inputModePreset
+    // where the read leaves it untouched.
+    int SetFpgaTriggerIo(uint32_t mode, const TriggerTimings& timings, uint16_t inputModePreset = 0);
 
     imginf& m_Device;
     uint32_t m_SensorId;

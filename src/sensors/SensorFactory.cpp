@@ -3,6 +3,7 @@
 #include "device/imginf.h"
 #include "sensors/AR0130C.h"
 #include "sensors/AR0134.h"
+#include "sensors/IMX178.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ constexpr SensorMakerEntry kBuiltInMakerRows[] = {
     {CAR0130C::kSensorId, &CAR0130C::Make},
     {CAR0134::kMonoId, &CAR0134::Make},
     {CAR0134::kColourId, &CAR0134::Make},
+    {CIMX178::kSensorId, &CIMX178::Make},
 };
 constexpr std::span<const SensorMakerEntry> kBuiltInMakers{kBuiltInMakerRows};
 

@@ -3,6 +3,7 @@
 #include "QMCamera.h"
 #include "device/EEPromDataLayout.h"
 #include "device/FlashDataRecords.h"
+#include "device/ResolutionTableBuilder.h"
 #include "simulator/SimMemory.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ CameraImageSettings FactorySettings(const SimPropertyProfile& profile)
     s.aeGainMin = 1000;
     s.aeGainMax = 64000;
     s.lightFrequency = profile.lightFrequency;
+    s.resolutionIndex = profile.resolutionIndex;
     s.aeWindow[0] = s.aeWindow[1] = s.aeWindow[2] = s.aeWindow[3] = -1;
     s.wbGain[0] = s.wbGain[1] = s.wbGain[2] = 128;
     s.wbWindow[0] = s.wbWindow[1] = s.wbWindow[2] = s.wbWindow[3] = -1;
@@ -233,6 +235,18 @@ MemoryImage BuildGigeFlashSplit(const SimIdentity& mainAtFirst, const SimIdentit
     return flash;
 }
 
+// The camera leaves the factory set to the first preset its sensor offers.
+uint32_t FirstPresetOf(uint32_t sensorId)
+{
+    qmc::PresetSelection selection{};
+    if (!qmc::PresetSelectionFor(sensorId, &selection) || selection.mask == 0)
+        return 0;
+    uint32_t index = 0;
+    while (!(selection.mask & (1u << index)))
+        ++index;
+    return index;
+}
+
 SimIdentity IdentityFor(const SimCameraConfig& config)
 {
     constexpr uint16_t kUsbDeviceKind = 0x0001;
@@ -246,6 +260,7 @@ SimIdentity IdentityFor(const SimCameraConfig& config)
     SimPropertyProfile profile;
     profile.modelCode = config.modelCode;
     profile.userDataBytes = flash ? kFlashUserDataBytes : kEepromUserDataBytes;
+    profile.resolutionIndex = FirstPresetOf(config.sensorId);
     id.paramBlock = BuildPropertyConfig(profile);
     return id;
 }

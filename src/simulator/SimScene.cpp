@@ -62,7 +62,9 @@ double CSimScene::Light(uint32_t x, uint32_t y, const SimFrameFormat& format) co
 uint16_t CSimScene::Sample(uint32_t x, uint32_t y, const SimFrameFormat& format,
                            const SimSensorSettings& settings) const
 {
-    return Quantise(Reflectance(x, y, format.width, format.height), Light(x, y, format), format, settings);
+    const double reflectance = Reflectance(x + format.originX + settings.originX,
+                                           y + format.originY + settings.originY, format.width, format.height);
+    return Quantise(reflectance, Light(x, y, format), format, settings);
 }
 
 size_t CSimScene::Render(const SimSensorSettings& settings, const SimFrameFormat& format,
@@ -82,13 +84,17 @@ size_t CSimScene::Render(const SimSensorSettings& settings, const SimFrameFormat
             for (uint32_t level = 0; level < kPatchLevels; ++level)
                 values[py][px][level] =
                     Quantise(LevelReflectance(level), Light(px, py, format), format, settings);
+    // The chart stays where it is on the pixel array: a window further in
+    // sees it moved the other way.
+    const uint32_t originX = format.originX + settings.originX;
+    const uint32_t originY = format.originY + settings.originY;
     std::vector<uint32_t> columns(format.width);
     for (uint32_t x = 0; x < format.width; ++x)
-        columns[x] = PatchIndex(x, kPatchColumns, format.width);
+        columns[x] = PatchIndex(x + originX, kPatchColumns, format.width);
 
     size_t i = 0;
     for (uint32_t y = 0; i < samples; ++y) {
-        const uint32_t row = PatchIndex(y, kPatchRows, format.height);
+        const uint32_t row = PatchIndex(y + originY, kPatchRows, format.height);
         for (uint32_t x = 0; x < format.width && i < samples; ++x, ++i) {
             const uint16_t v = values[y & 1][x & 1][PatchLevel(columns[x], row)];
             if (perSample == 1) {

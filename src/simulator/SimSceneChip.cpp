@@ -2,6 +2,7 @@
 
 #include "simulator/SimAR0130.h"
 #include "simulator/SimAR0134.h"
+#include "simulator/SimIMX178.h"
 
 #include <iterator>
 
@@ -24,6 +25,7 @@ constexpr ChipModelRow kChipModels[] = {
     {2, &Make<CSimAR0130>},
     {10, &Make<CSimAR0134>},
     {11, &Make<CSimAR0134>},
+    {17, &Make<CSimIMX178>},
 };
 
 } // namespace
