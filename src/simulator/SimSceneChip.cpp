@@ -3,6 +3,7 @@
 #include "simulator/SimAR0130.h"
 #include "simulator/SimAR0134.h"
 #include "simulator/SimIMX178.h"
+#include "simulator/SimIMX290.h"
 
 #include <iterator>
 
@@ -25,6 +26,8 @@ constexpr ChipModelRow kChipModels[] = {
     {2, &Make<CSimAR0130>},
     {10, &Make<CSimAR0134>},
     {11, &Make<CSimAR0134>},
+    {13, &Make<CSimIMX290>},
+    {14, &Make<CSimIMX290>},
     {17, &Make<CSimIMX178>},
 };
 

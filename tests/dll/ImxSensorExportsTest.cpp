@@ -189,4 +189,6 @@ TEST_P(ImxSensorExports, EachFrameSpeedGivesTheFrameTimeTheFramesShow)
 }
 
 INSTANTIATE_TEST_SUITE_P(SimulatedImxSensors, ImxSensorExports,
-                         ::testing::Values(ImxCamera{"sensor=17,type=104", {15, 20}, false}));
+                         ::testing::Values(ImxCamera{"sensor=17,type=104", {15, 20}, false},
+                                           ImxCamera{"sensor=13,type=4", {15, 8}, true},
+                                           ImxCamera{"sensor=14,type=102", {15, 4, 8}, true}));

@@ -2,6 +2,7 @@
 // drivers programmed (timing from the chip's or the FPGA's registers,
 // exposure, gain, streaming), and a moved window start moves the image.
 #include "sensors/IMX178.h"
+#include "sensors/IMX290.h"
 
 #include "ManualClock.h"
 #include "SimUsbCamera.h"
@@ -14,6 +15,8 @@
 
 namespace {
 
+constexpr uint32_t kModelType4 = 0xAA020001;
+constexpr uint32_t kModelType102 = 0xAA220002;
 constexpr uint32_t kModelType104 = 0xAA220004;
 
 SensorInitParam Window(uint32_t width, uint32_t height, uint32_t speed, uint32_t offsetX = 0, uint32_t offsetY = 0)
@@ -57,6 +60,13 @@ protected:
             c.Scene().Scene().SetIllumination(scale);
             return 0;
         });
+    }
+    // Frame n+1: the chip takes its registers at a frame's start, so the
+    // frame after the next shows what was programmed before it.
+    Image RenderSettled(uint64_t frame)
+    {
+        Render(frame);
+        return Render(frame + 1);
     }
     // Frame n as the camera is programmed now.
     Image Render(uint64_t frame)
@@ -148,4 +158,66 @@ TEST_F(SimImx, IMX178WindowStartMovesTheImage)
     const auto corner = Window(1920, 1080, 2, 0, 0);
     ASSERT_EQ(driver->InitSensor(&corner), 0);
     ExpectShifted(Render(3), centred, 576, 484);
+}
+
+TEST_F(SimImx, IMX290TimingExposureAndGainReachTheChipModel)
+{
+    struct Case {
+        uint32_t sensorId, model, width, height;
+    };
+    for (const Case c : {Case{13, kModelType4, 1920, 1080}, Case{14, kModelType102, 1280, 720},
+                         Case{14, kModelType102, 320, 240}}) {
+        auto driver = Open(c.sensorId, c.model);
+        ASSERT_NE(driver, nullptr);
+        for (uint32_t speed : {0u, 1u, 2u}) {
+            SCOPED_TRACE(testing::Message() << "id " << c.sensorId << " " << c.width << " speed " << speed);
+            const auto p = Window(c.width, c.height, speed);
+            ASSERT_EQ(driver->InitSensor(&p), 0);
+            ExpectTimingOfDriver(*driver);
+            EXPECT_EQ(Programmed().width, c.width == 320 ? 368u : c.width);
+            // Exposures inside and beyond the frame: the chip integrates what the driver reports.
+            for (double us : {1000.0, 30000.0, 400000.0}) {
+                ASSERT_EQ(driver->SetExposureTime(us), 0);
+                double programmed = 0;
+                driver->GetExposureTime(&programmed);
+                EXPECT_NEAR(Programmed().exposureUs / programmed, 1.0, 1e-6) << us;
+            }
+            ASSERT_EQ(driver->SetAnalogGain(2000), 0);
+            EXPECT_NEAR(Programmed().gain, 2.0, 0.01);
+        }
+        EXPECT_FALSE(Programmed().streaming);
+        ASSERT_EQ(driver->Img_Enable(), 0);
+        EXPECT_TRUE(Programmed().streaming);
+    }
+}
+
+TEST_F(SimImx, IMX290LongExposureRunsOnTheSlowClock)
+{
+    auto driver = Open(13, kModelType4);
+    ASSERT_NE(driver, nullptr);
+    const auto p = Window(1920, 1080, 2);
+    ASSERT_EQ(driver->InitSensor(&p), 0);
+    ASSERT_EQ(driver->SetExposureTime(200e6), 0);
+    const SimSensorSettings s = Programmed();
+    EXPECT_NEAR(s.exposureUs / 200e6, 1.0, 1e-4);
+    double lineUs = 0;
+    driver->GetExposureLineTime(&lineUs);
+    EXPECT_NEAR(s.lineTimeUs / lineUs, 1.0, 1e-6); // 12207 lines of 62.5 ns
+    ASSERT_EQ(driver->SetExposureTime(1e6), 0);
+    EXPECT_NEAR(Programmed().exposureUs / 1e6, 1.0, 1e-3);
+    driver->GetExposureLineTime(&lineUs);
+    EXPECT_NEAR(Programmed().lineTimeUs / lineUs, 1.0, 1e-6); // 4400 lines on the normal clock again
+}
+
+TEST_F(SimImx, IMX290WindowStartMovesTheCroppingWindow)
+{
+    auto driver = Open(14, kModelType102);
+    ASSERT_NE(driver, nullptr);
+    const auto p = Window(640, 480, 2, 200, 100);
+    ASSERT_EQ(driver->InitSensor(&p), 0);
+    ASSERT_EQ(driver->SetExposureTime(8000), 0);
+    const Image before = RenderSettled(1);
+    ASSERT_EQ(before.format.width, 640u);
+    ASSERT_EQ(driver->SetWindowStart(200 + 160, 100 + 80), 0);
+    ExpectShifted(before, RenderSettled(3), 160, 80);
 }
