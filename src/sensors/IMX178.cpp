@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 using namespace imx178;
 
@@ -18,7 +17,6 @@ constexpr char kModel[] = "IMX178";
 constexpr char kDescription[] = "CMOS_6M";
 
 constexpr uint8_t kBusAddress = 0x34;
-constexpr uint32_t kBusPauseMs = 20;
 constexpr uint32_t kPllPauseMs = 20;
 constexpr uint32_t kFrameSpeedPauseMs = 10;
 constexpr PllWords kPll = {0x1B, 1, {1, 1, 0x0A, 0x0D, 0x0D, 6}};
@@ -38,12 +36,10 @@ const DeviceTypeSet kType104 = {CIMX178::kDeviceType};
 
 } // namespace
 
-CIMX178::CIMX178(imginf& device, uint32_t sensorId) : CImxSensor(device, sensorId, SensorClass::IMX178)
+CIMX178::CIMX178(imginf& device, uint32_t sensorId)
+    : CImxSensor(device, sensorId, SensorClass::IMX178, kModel, kDescription)
 {
     m_PixelClockHz = kPixelClockHz;
-    m_SensorInfo.sensorId = sensorId;
-    std::strncpy(m_SensorInfo.model, kModel, sizeof(m_SensorInfo.model) - 1);
-    std::strncpy(m_SensorInfo.description, kDescription, sizeof(m_SensorInfo.description) - 1);
 }
 
 bool CIMX178::OnType104() const
@@ -58,7 +54,7 @@ std::unique_ptr<SensorInf> CIMX178::Make(uint32_t sensorId, imginf& device)
 
 int CIMX178::PowerUp()
 {
-    return PowerUpWith(kPowerSequences, kBusAddress, kBusPauseMs);
+    return PowerUpWith(kPowerSequences, kBusAddress);
 }
 
 int CIMX178::ProgramChip()

@@ -1,5 +1,7 @@
 #include "sensors/IMX178_regs.h"
 
+#include "sensors/ImxSensor.h"
+
 namespace imx178 {
 
 const std::array<SensorRegRow, 93> kSetUpList = {{
@@ -36,15 +38,6 @@ const std::array<SensorRegRow, 9> kListE = {{
     {0x3044, 0x01}, {0x3034, 0xF6}, {0x3035, 0x0D}, {0x3036, 0x00},
 }};
 
-namespace {
-
-constexpr uint8_t kPinReset = 0x1C;
-constexpr uint16_t kResetPauseMs = 10;
-constexpr PowerStep kPowerType104[] = {Drive(kPinReset), Low(kPinReset), PauseMs(kResetPauseMs),
-                                       High(kPinReset), PauseMs(kResetPauseMs)};
-
-} // namespace
-
-const std::array<PowerSequence, 1> kPowerSequences = {{{{104}, kPowerType104}}};
+const std::array<PowerSequence, 1> kPowerSequences = {{{{104}, kImxResetPulse<0x1C>}}};
 
 } // namespace imx178

@@ -8,7 +8,6 @@
 #include "sensors/SensorSteps.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace imx290;
 
@@ -18,7 +17,6 @@ constexpr char kModel[] = "IMX290";
 constexpr char kDescription[] = "CMOS_2M";
 
 constexpr uint8_t kBusAddress = 0x34;
-constexpr uint32_t kBusPauseMs = 20;
 constexpr uint32_t kClockPauseMs = 20;
 constexpr uint32_t kSetUpPauseMs = 50;
 constexpr uint32_t kFrameSpeedPauseMs = 10;
@@ -49,11 +47,9 @@ const DeviceTypeSet kGroupA = {4, 200};
 
 } // namespace
 
-CIMX290::CIMX290(imginf& device, uint32_t sensorId) : CImxSensor(device, sensorId, SensorClass::IMX290)
+CIMX290::CIMX290(imginf& device, uint32_t sensorId)
+    : CImxSensor(device, sensorId, SensorClass::IMX290, kModel, kDescription)
 {
-    m_SensorInfo.sensorId = sensorId;
-    std::strncpy(m_SensorInfo.model, kModel, sizeof(m_SensorInfo.model) - 1);
-    std::strncpy(m_SensorInfo.description, kDescription, sizeof(m_SensorInfo.description) - 1);
 }
 
 std::unique_ptr<SensorInf> CIMX290::Make(uint32_t sensorId, imginf& device)
@@ -73,7 +69,7 @@ bool CIMX290::GroupA() const
 
 int CIMX290::PowerUp()
 {
-    return PowerUpWith(kPowerSequences, kBusAddress, kBusPauseMs);
+    return PowerUpWith(kPowerSequences, kBusAddress);
 }
 
 void CIMX290::Retime()

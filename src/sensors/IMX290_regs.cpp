@@ -1,5 +1,6 @@
 #include "sensors/IMX290_regs.h"
 
+#include "sensors/ImxSensor.h"
 #include "sensors/SensorRegList.h"
 
 namespace imx290 {
@@ -124,15 +125,6 @@ constexpr uint32_t kPixelClock200 = 36000000;
 constexpr PllWords kSlowPllType102 = {12, 1, {1, 1, 5, 78, 6, 3}};
 constexpr PllWords kSlowPllType4 = {12, 1, {1, 1, 6, 72, 6, 12}};
 
-constexpr uint8_t kPinType102 = 28;
-constexpr uint8_t kPinType4 = 23;
-constexpr uint16_t kResetPauseMs = 10;
-constexpr PowerStep kPowerType102[] = {Drive(kPinType102), Low(kPinType102), PauseMs(kResetPauseMs),
-                                       High(kPinType102), PauseMs(kResetPauseMs)};
-constexpr PowerStep kPowerType4[] = {Drive(kPinType4), Low(kPinType4), PauseMs(kResetPauseMs), High(kPinType4),
-                                     PauseMs(kResetPauseMs)};
-constexpr PowerStep kPowerType200[] = {FpgaPowerCycle()};
-
 } // namespace
 
 const std::array<ClockRow, 4> kClockRows = {{
@@ -157,9 +149,9 @@ const PllWords* SlowClockFor(uint32_t deviceType)
 }
 
 const std::array<PowerSequence, 3> kPowerSequences = {{
-    {{102, 105}, kPowerType102},
-    {{4, 5}, kPowerType4},
-    {{200}, kPowerType200},
+    {{102, 105}, kImxResetPulse<28>},
+    {{4, 5}, kImxResetPulse<23>},
+    {{200}, kImxFpgaPowerCycle},
 }};
 
 } // namespace imx290

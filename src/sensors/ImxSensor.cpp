@@ -5,9 +5,15 @@
 #include "sensors/SensorConversions.h"
 #include "sensors/SensorSteps.h"
 
-CImxSensor::CImxSensor(imginf& device, uint32_t sensorId, SensorClass sensorClass)
+#include <cstdio>
+
+CImxSensor::CImxSensor(imginf& device, uint32_t sensorId, SensorClass sensorClass, const char* model,
+                       const char* description)
     : CSensorBase(device, sensorId, sensorClass, CAMERA_MEDIA_TYPE_BAYGR8)
 {
+    m_SensorInfo.sensorId = sensorId;
+    std::snprintf(m_SensorInfo.model, sizeof(m_SensorInfo.model), "%s", model);
+    std::snprintf(m_SensorInfo.description, sizeof(m_SensorInfo.description), "%s", description);
 }
 
 bool CImxSensor::OnDeviceType(const DeviceTypeSet& types) const
@@ -20,7 +26,7 @@ int CImxSensor::Standby()
     return CAMERA_STATUS_SUCCESS;
 }
 
-int CImxSensor::PowerUpWith(std::span<const PowerSequence> sequences, uint8_t busAddress, uint32_t busPauseMs)
+int CImxSensor::PowerUpWith(std::span<const PowerSequence> sequences, uint8_t busAddress)
 {
     const PowerSequence* sequence = RowForDeviceType(sequences, m_Device.GetDeviceType());
     if (!sequence)
@@ -28,7 +34,7 @@ int CImxSensor::PowerUpWith(std::span<const PowerSequence> sequences, uint8_t bu
     return CSensorSteps()
         .Then([&] { return RunPowerSteps(m_Device, sequence->steps); })
         .Then([&] { return m_Device.SetSensorBus(busAddress, kBusWidths); })
-        .Pause(busPauseMs)
+        .Pause(kBusPauseMs)
         .Status();
 }
 

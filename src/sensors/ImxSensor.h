@@ -9,21 +9,32 @@
 #include <cstdint>
 #include <span>
 
+// The power sequences of the IMX cameras: the reset pin pulsed low, or the
+// FPGA power cycle on device type 200.
+inline constexpr uint16_t kImxResetPauseMs = 10;
+template <uint8_t Pin>
+inline constexpr PowerStep kImxResetPulse[] = {Drive(Pin), Low(Pin), PauseMs(kImxResetPauseMs), High(Pin),
+                                               PauseMs(kImxResetPauseMs)};
+inline constexpr PowerStep kImxFpgaPowerCycle[] = {FpgaPowerCycle()};
+
 class CImxSensor : public CSensorBase {
 public:
     static constexpr uint8_t kBusWidths = 0x12; // 16-bit registers, 8-bit values
     static constexpr uint32_t kExposureFloorLines = 2; // what an exposure time converts to at least
+    static constexpr uint32_t kBusPauseMs = 20;
 
     // The chips have no stop state of their own here.
     int Standby() override;
 
 protected:
-    CImxSensor(imginf& device, uint32_t sensorId, SensorClass sensorClass);
+    // Takes the default Bayer format and fills SensorInfo for any id.
+    CImxSensor(imginf& device, uint32_t sensorId, SensorClass sensorClass, const char* model,
+               const char* description);
 
     bool OnDeviceType(const DeviceTypeSet& types) const;
     // The power sequence of the device type, the sensor bus and its pause;
     // -4 on a device type without a sequence.
-    int PowerUpWith(std::span<const PowerSequence> sequences, uint8_t busAddress, uint32_t busPauseMs);
+    int PowerUpWith(std::span<const PowerSequence> sequences, uint8_t busAddress);
     // The stored resolution as the current window: sizes and mode as they
     // are, offsets made even.
     void ApplyResolution();

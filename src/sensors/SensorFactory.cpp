@@ -4,6 +4,7 @@
 #include "sensors/AR0130C.h"
 #include "sensors/AR0134.h"
 #include "sensors/IMX178.h"
+#include "sensors/IMX206.h"
 #include "sensors/IMX290.h"
 
 namespace {
@@ -39,6 +40,7 @@ constexpr SensorMakerEntry kBuiltInMakerRows[] = {
     {CAR0130C::kSensorId, &CAR0130C::Make},
     {CAR0134::kMonoId, &CAR0134::Make},
     {CAR0134::kColourId, &CAR0134::Make},
+    {CIMX206::kSensorId, &CIMX206::Make},
     {CIMX178::kSensorId, &CIMX178::Make},
     {CIMX290::kLongExposureId, &CIMX290::Make},
     {CIMX290::kWindowModesId, &CIMX290::Make},

@@ -3,6 +3,7 @@
 #include "simulator/SimAR0130.h"
 #include "simulator/SimAR0134.h"
 #include "simulator/SimIMX178.h"
+#include "simulator/SimIMX206.h"
 #include "simulator/SimIMX290.h"
 
 #include <iterator>
@@ -28,6 +29,7 @@ constexpr ChipModelRow kChipModels[] = {
     {11, &Make<CSimAR0134>},
     {13, &Make<CSimIMX290>},
     {14, &Make<CSimIMX290>},
+    {16, &Make<CSimIMX206>},
     {17, &Make<CSimIMX178>},
 };
 

@@ -191,4 +191,5 @@ TEST_P(ImxSensorExports, EachFrameSpeedGivesTheFrameTimeTheFramesShow)
 INSTANTIATE_TEST_SUITE_P(SimulatedImxSensors, ImxSensorExports,
                          ::testing::Values(ImxCamera{"sensor=17,type=104", {15, 20}, false},
                                            ImxCamera{"sensor=13,type=4", {15, 8}, true},
-                                           ImxCamera{"sensor=14,type=102", {15, 4, 8}, true}));
+                                           ImxCamera{"sensor=14,type=102", {15, 4, 8}, true},
+                                           ImxCamera{"sensor=16,type=103", {16, 17, 18}, true}));

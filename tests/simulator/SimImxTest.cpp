@@ -2,6 +2,7 @@
 // drivers programmed (timing from the chip's or the FPGA's registers,
 // exposure, gain, streaming), and a moved window start moves the image.
 #include "sensors/IMX178.h"
+#include "sensors/IMX206.h"
 #include "sensors/IMX290.h"
 
 #include "ManualClock.h"
@@ -16,7 +17,9 @@
 namespace {
 
 constexpr uint32_t kModelType4 = 0xAA020001;
+constexpr uint32_t kModelType6 = 0xAA030001;
 constexpr uint32_t kModelType102 = 0xAA220002;
+constexpr uint32_t kModelType103 = 0xAA220001;
 constexpr uint32_t kModelType104 = 0xAA220004;
 
 SensorInitParam Window(uint32_t width, uint32_t height, uint32_t speed, uint32_t offsetX = 0, uint32_t offsetY = 0)
@@ -220,4 +223,50 @@ TEST_F(SimImx, IMX290WindowStartMovesTheCroppingWindow)
     ASSERT_EQ(before.format.width, 640u);
     ASSERT_EQ(driver->SetWindowStart(200 + 160, 100 + 80), 0);
     ExpectShifted(before, RenderSettled(3), 160, 80);
+}
+
+TEST_F(SimImx, IMX206TakesItsTimingFromTheFpgaSync)
+{
+    struct Case {
+        uint32_t model, index, width, height;
+    };
+    for (const Case c : {Case{kModelType103, 16, 2304, 1296}, Case{kModelType6, 17, 2304, 1728},
+                         Case{kModelType103, 255, 1024, 768}}) {
+        auto driver = Open(CIMX206::kSensorId, c.model);
+        ASSERT_NE(driver, nullptr);
+        for (uint32_t speed : {0u, 1u, 2u}) {
+            SCOPED_TRACE(testing::Message() << "index " << c.index << " type " << m_Sim->DeviceType() << " speed "
+                                            << speed);
+            auto p = Window(c.width, c.height, speed, 800, 600);
+            p.resolution.index = c.index;
+            ASSERT_EQ(driver->InitSensor(&p), 0);
+            ExpectTimingOfDriver(*driver);
+            // Inside one frame, over several, and beyond the longest the split allows.
+            for (double us : {1000.0, 250000.0, 5e7}) {
+                ASSERT_EQ(driver->SetExposureTime(us), 0);
+                double programmed = 0;
+                driver->GetExposureTime(&programmed);
+                EXPECT_NEAR(Programmed().exposureUs / programmed, 1.0, 1e-6) << us;
+            }
+            ASSERT_EQ(driver->SetAnalogGain(1500), 0);
+            uint32_t gain = 0;
+            driver->GetAnalogGain(&gain);
+            EXPECT_NEAR(Programmed().gain, gain / 1000.0, 1e-3);
+        }
+    }
+}
+
+TEST_F(SimImx, IMX206WindowStartMovesTheImage)
+{
+    auto driver = Open(CIMX206::kSensorId, kModelType103);
+    ASSERT_NE(driver, nullptr);
+    auto p = Window(1024, 768, 2, 800, 600);
+    p.resolution.index = 255;
+    ASSERT_EQ(driver->InitSensor(&p), 0);
+    ASSERT_EQ(driver->SetExposureTime(8000), 0);
+    const Image before = RenderSettled(1);
+    ASSERT_EQ(before.format.width, 1024u);
+    ASSERT_EQ(before.format.height, 768u);
+    ASSERT_EQ(driver->SetWindowStart(800 + 256, 600 + 128), 0);
+    ExpectShifted(before, RenderSettled(3), 256, 128);
 }
