@@ -20,6 +20,10 @@ constexpr uint16_t kMapAWindowX = 26;
 constexpr uint16_t kMapASyncFrame = 35;
 constexpr uint16_t kMapASyncLine = 36;
 constexpr uint16_t kMapASyncWidth = 37;
+// The capture-control bit that makes the FPGA keep every third pixel of
+// every third row of its window.
+constexpr uint16_t kCaptureSkipBit = 0x2000;
+constexpr uint32_t kSkipFactor = 3;
 constexpr uint32_t kTypeOwnWindow = 303;
 constexpr uint32_t kWideSampleBits = 12;
 constexpr uint32_t kNarrowSampleBits = 8;
@@ -152,6 +156,10 @@ SimFrameFormat CSimSceneSource::ProgrammedFormat(const SimProgrammedCamera& came
     } else {
         f.width = fpga.Register(kMapACaptureA);
         f.height = fpga.Register(kMapACaptureB);
+        if (fpga.CaptureControl() & kCaptureSkipBit) {
+            f.width /= kSkipFactor;
+            f.height /= kSkipFactor;
+        }
         f.originX = fpga.Register(kMapAWindowX);
         f.originY = fpga.Register(kMapAWindowY);
     }

@@ -62,7 +62,8 @@ public:
     SimRegisterRead RegistersOf(const CSimSensorChip& chip) const;
 
     // The frame the camera is set up to send: its size from the FPGA's frame
-    // bytes, its geometry from the FPGA capture window (map A) or from the
+    // bytes, its geometry from the FPGA capture window (map A; a third of
+    // it each way while the capture word's skip bit is set) or from the
     // chip's own window (map B); on type 303 all of it from the chip's
     // window at two bytes per pixel; on cameras without FPGA capture the
     // geometry from the chip's window and the size from streamBytes, what

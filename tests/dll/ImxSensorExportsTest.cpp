@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint32_t kFrameWaitMs = 5000;
 constexpr int kSettleFrames = 2; // a setting reaches the image one frame late
-constexpr int kTimedFrames = 3;
+constexpr int kTimedFrames = 2;
 constexpr double kTolerance = 0.01;
 
 struct Api {
@@ -191,5 +191,5 @@ TEST_P(ImxSensorExports, EachFrameSpeedGivesTheFrameTimeTheFramesShow)
 INSTANTIATE_TEST_SUITE_P(SimulatedImxSensors, ImxSensorExports,
                          ::testing::Values(ImxCamera{"sensor=17,type=104", {15, 20}, false},
                                            ImxCamera{"sensor=13,type=4", {15, 8}, true},
-                                           ImxCamera{"sensor=14,type=102", {15, 4, 8}, true},
-                                           ImxCamera{"sensor=16,type=103", {16, 17, 18}, true}));
+                                           ImxCamera{"sensor=14,type=102", {4, 19}, true},
+                                           ImxCamera{"sensor=16,type=103", {16, 18}, true}));

@@ -270,3 +270,19 @@ TEST_F(SimImx, IMX206WindowStartMovesTheImage)
     ASSERT_EQ(driver->SetWindowStart(800 + 256, 600 + 128), 0);
     ExpectShifted(before, RenderSettled(3), 256, 128);
 }
+
+TEST_F(SimImx, IMX290SkipModeFramesAreAThirdOfTheWindow)
+{
+    auto driver = Open(14, kModelType102);
+    ASSERT_NE(driver, nullptr);
+    auto p = Window(640, 360, 2);
+    p.resolution.skipBinMode = 2;
+    p.resolution.cropWidth = 1920;
+    p.resolution.cropHeight = 1080;
+    ASSERT_EQ(driver->InitSensor(&p), 0);
+    ASSERT_EQ(driver->Img_Enable(), 0);
+    const Image image = RenderSettled(1);
+    EXPECT_EQ(image.format.width, 640u);
+    EXPECT_EQ(image.format.height, 360u);
+    EXPECT_EQ(Programmed().width, 1920u); // the chip reads its full frame
+}
