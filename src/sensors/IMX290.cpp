@@ -393,9 +393,11 @@ int CIMX290::SoftTrigger()
 {
     if (!OnSupportedType())
         return CAMERA_STATUS_NOT_SUPPORTED;
+    const bool wasStreaming = m_Streaming;
     Img_Disable();
     const int s = m_Device.FpgaSoftTrigger();
-    Img_Enable();
+    if (wasStreaming)
+        Img_Enable();
     return s;
 }
 

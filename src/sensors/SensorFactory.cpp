@@ -40,10 +40,10 @@ constexpr SensorMakerEntry kBuiltInMakerRows[] = {
     {CAR0130C::kSensorId, &CAR0130C::Make},
     {CAR0134::kMonoId, &CAR0134::Make},
     {CAR0134::kColourId, &CAR0134::Make},
-    {CIMX206::kSensorId, &CIMX206::Make},
-    {CIMX178::kSensorId, &CIMX178::Make},
     {CIMX290::kLongExposureId, &CIMX290::Make},
     {CIMX290::kWindowModesId, &CIMX290::Make},
+    {CIMX206::kSensorId, &CIMX206::Make},
+    {CIMX178::kSensorId, &CIMX178::Make},
 };
 constexpr std::span<const SensorMakerEntry> kBuiltInMakers{kBuiltInMakerRows};
 

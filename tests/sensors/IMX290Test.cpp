@@ -372,9 +372,19 @@ TEST_F(IMX290, APausedCameraStaysPaused)
     ASSERT_EQ(d.SetExposureTime(200e6), 0);
     EXPECT_EQ(device.CallsTo("SetPllClocks").back().args, (Args{12, 1, 1, 1, 5, 78, 6, 3}));
     ASSERT_EQ(d.SetWindowStart(100, 60), 0);
+    ASSERT_EQ(d.SoftTrigger(), 0);
     for (int64_t word : CaptureWords())
         EXPECT_EQ(word & 0xC0, 0x40) << word; // stop words only
     EXPECT_FALSE(d.Streaming());
+    EXPECT_EQ(device.CallsTo("FpgaSoftTrigger").size(), 1u);
+
+    // A streaming camera is stopped for the trigger pulse and started again.
+    ASSERT_EQ(d.Img_Enable(), 0);
+    device.ClearCalls();
+    ASSERT_EQ(d.SoftTrigger(), 0);
+    EXPECT_EQ(CaptureWords(), (std::vector<int64_t>{0x141, 0xC1}));
+    EXPECT_TRUE(d.Streaming());
+    ASSERT_EQ(d.Img_Disable(), 0);
 
     // Streaming on entry: started again after the window moved.
     ASSERT_EQ(d.Img_Enable(), 0);
