@@ -1,7 +1,6 @@
 #include "sensors/IMX206.h"
 
 #include "device/imginf.h"
-#include "platform/Clock.h"
 #include "sensors/IMX206_regs.h"
 #include "sensors/SensorConversions.h"
 #include "sensors/SensorSteps.h"

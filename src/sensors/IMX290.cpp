@@ -2,7 +2,6 @@
 
 #include "control/DebugLog.h"
 #include "device/imginf.h"
-#include "platform/Clock.h"
 #include "sensors/IMX290_regs.h"
 #include "sensors/SensorConversions.h"
 #include "sensors/SensorSteps.h"
@@ -91,18 +90,12 @@ int CIMX290::SetUpClock(uint32_t frameSpeed)
     const PllWords& p = frameSpeed <= 1 ? row->pll : row->pllFast;
     m_PixelClockHz = row->pixelClockHz;
     m_ExtraBits = row->extraBits;
-    return CSensorSteps()
-        .Then([&] { return m_Device.SetPllClocks(p.m, p.n, p.c[0], p.c[1], p.c[2], p.c[3], p.c[4], p.c[5]); })
-        .Then([&] {
-            if (row->pllPauseMs)
-                SleepMs(row->pllPauseMs);
-            return CAMERA_STATUS_SUCCESS;
-        })
-        .Then([this] {
-            m_SlowClock = false;
-            return CAMERA_STATUS_SUCCESS;
-        })
-        .Pause(kClockPauseMs)
+    m_SlowClock = false;
+    CSensorSteps run;
+    run.Then([&] { return m_Device.SetPllClocks(p.m, p.n, p.c[0], p.c[1], p.c[2], p.c[3], p.c[4], p.c[5]); });
+    if (row->pllPauseMs)
+        run.Pause(row->pllPauseMs);
+    return run.Pause(kClockPauseMs)
         .Then([&] { return m_Device.SetCaptureControl(CaptureWord(uint16_t(row->baseWord | m_DepthBit))); })
         .Then([this] { return m_Device.SetIoConfig(0, 0, 1, 0); })
         .Status();
