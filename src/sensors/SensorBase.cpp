@@ -161,11 +161,12 @@ void CSensorBase::StoreWindow(const sensors::StartWindow& w, uint32_t width, uin
     m_FrameLength = w.frameLength;
 }
 
-int CSensorBase::SetFpgaTriggerIo(uint32_t mode, const TriggerTimings& timings, uint16_t triggeredFlag1)
+int CSensorBase::SetFpgaTriggerIo(uint32_t mode, const TriggerTimings& timings, uint16_t triggeredFlag1,
+                                  uint16_t inputModePreset)
 {
     constexpr uint16_t kOutputsTriggered = 0x108;
     constexpr uint32_t kInputModeSoftware = 6;
-    uint16_t outputs = 0, inputMode = 0, flag1 = 0, flag2 = 0;
+    uint16_t outputs = 0, inputMode = inputModePreset, flag1 = 0, flag2 = 0;
     CSensorSteps run;
     run.Then([&] { return m_Device.GetIoConfig(&outputs, &inputMode, &flag1, &flag2); });
     const uint32_t x = outputs | kOutputsTriggered;
@@ -192,8 +193,7 @@ int CSensorBase::SetupCapture(uint32_t x, uint32_t y, uint32_t width, uint32_t h
     if (frameBytes == 0 || frameBytes > kFrameRingBytes)
         return CAMERA_STATUS_INVALID_ARGUMENT;
 
-    int status = m_Device.SetCaptureWindow(uint16_t(x), uint16_t(y), uint16_t(width), uint16_t(height),
-                                           uint16_t(a), uint16_t(b), uint8_t(bits));
+    int status = SetCaptureWindow(x, y, width, height, a, b);
     if (status != CAMERA_STATUS_SUCCESS)
         return status;
 
@@ -203,6 +203,16 @@ int CSensorBase::SetupCapture(uint32_t x, uint32_t y, uint32_t width, uint32_t h
     if (status != CAMERA_STATUS_SUCCESS)
         return status;
     return m_Device.SetMediaType(m_MediaType);
+}
+
+int CSensorBase::SetCaptureWindow(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t a,
+                                  uint32_t b)
+{
+    if (!CapturesThroughFpgaRing(m_Device.GetDeviceType()))
+        return CAMERA_STATUS_SUCCESS;
+    const uint32_t bits = m_Transfer16Bit ? kBitsPerPixel16 : kBitsPerPixel8;
+    return m_Device.SetCaptureWindow(uint16_t(x), uint16_t(y), uint16_t(width), uint16_t(height), uint16_t(a),
+                                     uint16_t(b), uint8_t(bits));
 }
 
 int CSensorBase::SetModeWord(uint32_t word)

@@ -63,6 +63,9 @@ public:
     // Programs the FPGA's capture window, frame ring and media type.
     int SetupCapture(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t a,
                      uint32_t b, uint32_t mode);
+    // Moves the FPGA's capture window alone, at the transfer's bit depth;
+    // 0 without a call on device types that do not capture through the FPGA.
+    int SetCaptureWindow(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t a, uint32_t b);
 
     uint32_t SensorId() const { return m_SensorId; }
     uint32_t MediaType() const { return m_MediaType; }
@@ -96,9 +99,12 @@ protected:
     void StoreWindow(const sensors::StartWindow& w, uint32_t width, uint32_t height);
     // The FPGA's side of a trigger mode: IO configuration read, outputs
     // 0x108 added, mode and timings written; the triggered modes write
-    // flag1 as given (1 on most chips). The first failure ends it.
+    // flag1 as given (1 on most chips). The first failure ends it. The
+    // hardware mode keeps the input mode the FPGA reports, inputModePreset
+    // where the read leaves it untouched.
     static constexpr uint16_t kTriggeredFlag1 = 1;
-    int SetFpgaTriggerIo(uint32_t mode, const TriggerTimings& timings, uint16_t triggeredFlag1 = kTriggeredFlag1);
+    int SetFpgaTriggerIo(uint32_t mode, const TriggerTimings& timings, uint16_t triggeredFlag1 = kTriggeredFlag1,
+                         uint16_t inputModePreset = 0);
 
     imginf& m_Device;
     uint32_t m_SensorId;

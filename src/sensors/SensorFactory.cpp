@@ -10,6 +10,9 @@
 #include "sensors/MT9J003.h"
 #include "sensors/OV5640.h"
 #include "sensors/OV7725.h"
+#include "sensors/IMX178.h"
+#include "sensors/IMX206.h"
+#include "sensors/IMX290.h"
 
 namespace {
 
@@ -55,6 +58,10 @@ constexpr SensorMakerEntry kBuiltInMakerRows[] = {
     {CMT9J003::kMonoId, &CMT9J003::Make},
     {COV5640::kSensorId, &COV5640::Make},
     {COV7725::kSensorId, &COV7725::Make},
+    {CIMX290::kLongExposureId, &CIMX290::Make},
+    {CIMX290::kWindowModesId, &CIMX290::Make},
+    {CIMX206::kSensorId, &CIMX206::Make},
+    {CIMX178::kSensorId, &CIMX178::Make},
 };
 constexpr std::span<const SensorMakerEntry> kBuiltInMakers{kBuiltInMakerRows};
 

@@ -154,7 +154,8 @@ uint16_t CSimScene::Sample(uint32_t x, uint32_t y, const SimFrameFormat& format,
 {
     // The chart stays where it is on the chip; a window moved over it sees
     // it shifted. The colour filter moves with the window.
-    return Quantise(PixelReflectance(x, y, format, settings.originX, settings.originY), Light(x, y, format),
+    return Quantise(PixelReflectance(x, y, format, format.originX + settings.originX,
+                                     format.originY + settings.originY), Light(x, y, format),
                     format, settings);
 }
 
@@ -185,7 +186,8 @@ size_t CSimScene::Render(const SimSensorSettings& settings, const SimFrameFormat
     const size_t bytes = std::min(size, format.Bytes());
     const uint32_t perSample = format.BytesPerSample();
     const size_t samples = bytes / perSample;
-    const std::vector<double>& map = ReflectanceMap(format, settings.originX, settings.originY);
+    const std::vector<double>& map = ReflectanceMap(format, format.originX + settings.originX,
+                                                      format.originY + settings.originY);
     const double light[2][2] = {{Light(0, 0, format), Light(1, 0, format)},
                                 {Light(0, 1, format), Light(1, 1, format)}};
 

@@ -20,6 +20,8 @@ struct SimFrameFormat {
     uint32_t height = 0;
     uint32_t bits = 8;         // significant bits per sample: 8 or 12
     bool mono = false;         // otherwise Bayer GRBG
+    uint32_t originX = 0;      // where the FPGA's capture window starts in the chip's output
+    uint32_t originY = 0;
     uint32_t BytesPerSample() const { return bits > 8 ? 2 : 1; }
     size_t Bytes() const { return size_t(width) * height * BytesPerSample(); }
 };

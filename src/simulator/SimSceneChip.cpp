@@ -8,6 +8,9 @@
 #include "simulator/SimMT9V024.h"
 #include "simulator/SimMT9J003.h"
 #include "simulator/SimOV7725.h"
+#include "simulator/SimIMX178.h"
+#include "simulator/SimIMX206.h"
+#include "simulator/SimIMX290.h"
 
 #include <iterator>
 
@@ -40,6 +43,10 @@ constexpr ChipModelRow kChipModels[] = {
     {5, &Make<CSimMT9V024>},
     {6, &Make<CSimMT9V024>},
     {18, &Make<CSimOV7725>},
+    {13, &Make<CSimIMX290>},
+    {14, &Make<CSimIMX290>},
+    {16, &Make<CSimIMX206>},
+    {17, &Make<CSimIMX178>},
 };
 
 } // namespace

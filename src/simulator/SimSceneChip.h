@@ -28,12 +28,26 @@ struct SimSensorSettings {
     bool triggered = false;   // waits for a trigger instead of running free
 };
 
+// Line and frame length as the FPGA's sync registers hold them, for chips
+// whose timing the FPGA drives; both 0 while nothing was written there.
+struct SimFpgaSync {
+    uint32_t lineLength = 0;  // pixel clocks
+    uint32_t frameLength = 0; // lines
+};
+
 class CSimSceneChip {
 public:
     virtual ~CSimSceneChip() = default;
 
     // The registers read at the chip's input clock.
     virtual SimSensorSettings Decode(const SimRegisterRead& read, double inputClockHz) const = 0;
+    // The same for a chip that may take its timing from the FPGA's sync
+    // registers; the chips that run their own timing decode as above.
+    virtual SimSensorSettings DecodeSynced(const SimRegisterRead& read, double inputClockHz,
+                                           const SimFpgaSync&) const
+    {
+        return Decode(read, inputClockHz);
+    }
     // What a register holds before anything was written to it; none for
     // registers the model does not decode.
     virtual std::optional<uint16_t> PowerOnValue(uint16_t reg) const = 0;

@@ -13,6 +13,17 @@ namespace {
 // output width and height.
 constexpr uint16_t kMapACaptureA = 27;
 constexpr uint16_t kMapACaptureB = 28;
+// Map A's capture start and sync registers: frame length - 1, line length
+// minus the sync width minus 1, sync width - 1.
+constexpr uint16_t kMapAWindowY = 25;
+constexpr uint16_t kMapAWindowX = 26;
+constexpr uint16_t kMapASyncFrame = 35;
+constexpr uint16_t kMapASyncLine = 36;
+constexpr uint16_t kMapASyncWidth = 37;
+// The capture-control bit that makes the FPGA keep every third pixel of
+// every third row of its window.
+constexpr uint16_t kCaptureSkipBit = 0x2000;
+constexpr uint32_t kSkipFactor = 3;
 constexpr uint32_t kTypeOwnWindow = 303;
 constexpr uint32_t kWideSampleBits = 12;
 constexpr uint32_t kNarrowSampleBits = 8;
@@ -24,10 +35,11 @@ CSimSceneSource::CSimSceneSource(uint32_t sensorId)
 {
 }
 
-SimSensorSettings CSimSceneSource::Programmed(const SimRegisterRead& read, double inputClockHz) const
+SimSensorSettings CSimSceneSource::Programmed(const SimRegisterRead& read, double inputClockHz,
+                                              const SimFpgaSync& sync) const
 {
     if (m_Chip)
-        return m_Chip->Decode(read, inputClockHz);
+        return m_Chip->DecodeSynced(read, inputClockHz, sync);
     SimSensorSettings s;
     s.exposureUs = kUnmodelledExposureUs;
     s.frameTimeUs = kUnmodelledFrameTimeUs;
@@ -36,14 +48,14 @@ SimSensorSettings CSimSceneSource::Programmed(const SimRegisterRead& read, doubl
 }
 
 SimSensorSettings CSimSceneSource::SettingsForFrame(uint64_t frameNumber, const SimRegisterRead& read,
-                                                    double inputClockHz)
+                                                    double inputClockHz, const SimFpgaSync& sync)
 {
     if (!m_Started) {
-        m_Active = m_Latched = Programmed(read, inputClockHz);
+        m_Active = m_Latched = Programmed(read, inputClockHz, sync);
         m_Started = true;
     } else if (frameNumber != m_FrameNumber) {
         m_Active = m_Latched;
-        m_Latched = Programmed(read, inputClockHz);
+        m_Latched = Programmed(read, inputClockHz, sync);
     }
     m_FrameNumber = frameNumber;
     return m_Active;
@@ -53,26 +65,26 @@ bool CSimSceneSource::CacheMatches(const SimFrameFormat& f, const SimSensorSetti
 {
     return !m_Image.empty() && f.width == m_ImageFormat.width && f.height == m_ImageFormat.height &&
            f.bits == m_ImageFormat.bits && f.mono == m_ImageFormat.mono &&
-           s.exposureUs == m_ImageExposureUs && s.gain == m_ImageGain && s.originX == m_ImageOriginX &&
-           s.originY == m_ImageOriginY &&
+           f.originX + s.originX == m_ImageOriginX && f.originY + s.originY == m_ImageOriginY &&
+           s.exposureUs == m_ImageExposureUs && s.gain == m_ImageGain &&
            m_Scene.Revision() == m_ImageRevision;
 }
 
 size_t CSimSceneSource::RenderFrame(uint64_t frameNumber, const SimFrameFormat& format,
                                     const SimRegisterRead& read, double inputClockHz, uint8_t* out,
-                                    size_t size)
+                                    size_t size, const SimFpgaSync& sync)
 {
     if (!out)
         return 0;
-    const SimSensorSettings s = SettingsForFrame(frameNumber, read, inputClockHz);
+    const SimSensorSettings s = SettingsForFrame(frameNumber, read, inputClockHz, sync);
     if (!CacheMatches(format, s)) {
         m_Image.assign(format.Bytes(), 0);
         m_Scene.Render(s, format, m_Image.data(), m_Image.size());
         m_ImageFormat = format;
         m_ImageExposureUs = s.exposureUs;
         m_ImageGain = s.gain;
-        m_ImageOriginX = s.originX;
-        m_ImageOriginY = s.originY;
+        m_ImageOriginX = format.originX + s.originX;
+        m_ImageOriginY = format.originY + s.originY;
         m_ImageRevision = m_Scene.Revision();
     }
     const size_t bytes = std::min(size, m_Image.size());
@@ -98,9 +110,25 @@ double CSimSceneSource::InputClockHz(const SimProgrammedCamera& camera) const
     return SensorInputClockHz(board, camera.fpga, camera.clockByte);
 }
 
+SimFpgaSync CSimSceneSource::FpgaSyncOf(const SimProgrammedCamera& camera)
+{
+    SimFpgaSync sync;
+    if (!UsesRegisterMapA(camera.deviceType))
+        return sync;
+    const CSimFpga& fpga = camera.fpga;
+    const uint32_t frame = fpga.Register(kMapASyncFrame);
+    const uint32_t line = fpga.Register(kMapASyncLine);
+    const uint32_t width = fpga.Register(kMapASyncWidth);
+    if (frame == 0 && line == 0 && width == 0)
+        return sync; // never written
+    sync.frameLength = frame + 1;
+    sync.lineLength = line + width + 2;
+    return sync;
+}
+
 SimSensorSettings CSimSceneSource::Programmed(const SimProgrammedCamera& camera) const
 {
-    return Programmed(RegistersOf(camera.chip), InputClockHz(camera));
+    return Programmed(RegistersOf(camera.chip), InputClockHz(camera), FpgaSyncOf(camera));
 }
 
 double CSimSceneSource::FramePeriodUs(const SimProgrammedCamera& camera) const
@@ -128,6 +156,12 @@ SimFrameFormat CSimSceneSource::ProgrammedFormat(const SimProgrammedCamera& came
     } else {
         f.width = fpga.Register(kMapACaptureA);
         f.height = fpga.Register(kMapACaptureB);
+        if (fpga.CaptureControl() & kCaptureSkipBit) {
+            f.width /= kSkipFactor;
+            f.height /= kSkipFactor;
+        }
+        f.originX = fpga.Register(kMapAWindowX);
+        f.originY = fpga.Register(kMapAWindowY);
     }
     const uint64_t pixels = uint64_t(f.width) * f.height;
     const uint64_t frameBytes = fpgaCapture ? fpga.FrameBytes() : streamBytes;
@@ -141,5 +175,5 @@ size_t CSimSceneSource::RenderProgrammedFrame(uint64_t frameNumber, const SimPro
                                               uint8_t* out, size_t size)
 {
     return RenderFrame(frameNumber, ProgrammedFormat(camera, size), RegistersOf(camera.chip),
-                       InputClockHz(camera), out, size);
+                       InputClockHz(camera), out, size, FpgaSyncOf(camera));
 }

@@ -37,19 +37,23 @@ public:
     bool Mono() const { return m_Mono; }
 
     // What the registers say now at the chip's input clock.
-    SimSensorSettings Programmed(const SimRegisterRead& read, double inputClockHz) const;
+    SimSensorSettings Programmed(const SimRegisterRead& read, double inputClockHz,
+                                 const SimFpgaSync& sync = {}) const;
     // What frame frameNumber is exposed with: the registers as they were
     // when the frame before it began. Asking twice for a frame changes nothing.
     SimSensorSettings SettingsForFrame(uint64_t frameNumber, const SimRegisterRead& read,
-                                       double inputClockHz);
+                                       double inputClockHz, const SimFpgaSync& sync = {});
 
     // Renders frame frameNumber; returns the bytes written (at most size).
     size_t RenderFrame(uint64_t frameNumber, const SimFrameFormat& format,
-                       const SimRegisterRead& read, double inputClockHz, uint8_t* out, size_t size);
+                       const SimRegisterRead& read, double inputClockHz, uint8_t* out, size_t size,
+                       const SimFpgaSync& sync = {});
 
     // The chip's input clock as the camera's board and what the library
     // programmed make it.
     double InputClockHz(const SimProgrammedCamera& camera) const;
+    // The line and frame length the FPGA's sync registers give (map A).
+    static SimFpgaSync FpgaSyncOf(const SimProgrammedCamera& camera);
     // The chip's settings now, timing included.
     SimSensorSettings Programmed(const SimProgrammedCamera& camera) const;
 
@@ -58,7 +62,8 @@ public:
     SimRegisterRead RegistersOf(const CSimSensorChip& chip) const;
 
     // The frame the camera is set up to send: its size from the FPGA's frame
-    // bytes, its geometry from the FPGA capture window (map A) or from the
+    // bytes, its geometry from the FPGA capture window (map A; a third of
+    // it each way while the capture word's skip bit is set) or from the
     // chip's own window (map B); on type 303 all of it from the chip's
     // window at two bytes per pixel; on cameras without FPGA capture the
     // geometry from the chip's window and the size from streamBytes, what

@@ -189,7 +189,7 @@ TEST(SimSceneSource, ProgrammedSettingsReachTheImageOneFrameLater)
 
 TEST(SimSceneSource, ChipsWithoutAModelSeeAFixedExposure)
 {
-    CSimSceneSource source(17);
+    CSimSceneSource source(99); // no chip has this id
     EXPECT_FALSE(source.HasChipModel());
     const auto s = source.SettingsForFrame(1, [](uint16_t) { return uint16_t(0); }, 0.0);
     EXPECT_DOUBLE_EQ(s.exposureUs, CSimSceneSource::kUnmodelledExposureUs);
