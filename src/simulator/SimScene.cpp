@@ -46,10 +46,18 @@ CSimScene::Rgb Grey(double r)
     return {r, r, r};
 }
 
-CSimScene::Rgb CheckerLinear(uint32_t patch)
+// Worked out once: a full-frame map asks for a patch millions of times.
+const CSimScene::Rgb& CheckerLinear(uint32_t patch)
 {
-    const auto& s = kCheckerSrgb[patch];
-    return {SrgbToLinear(s[0]), SrgbToLinear(s[1]), SrgbToLinear(s[2])};
+    static const auto table = [] {
+        std::array<CSimScene::Rgb, CSimScene::kCheckerPatches> t{};
+        for (uint32_t i = 0; i < CSimScene::kCheckerPatches; ++i) {
+            const auto& s = kCheckerSrgb[i];
+            t[i] = {SrgbToLinear(s[0]), SrgbToLinear(s[1]), SrgbToLinear(s[2])};
+        }
+        return t;
+    }();
+    return table[patch];
 }
 
 double CellWidth(uint32_t width)
@@ -132,16 +140,18 @@ double CSimScene::PixelReflectance(uint32_t x, uint32_t y, const SimFrameFormat&
     return r[BayerChannel(x, y)];
 }
 
-uint16_t CSimScene::Quantise(double reflectance, double light, const SimFrameFormat& format,
-                             const SimSensorSettings& settings) const
+double CSimScene::SampleScale(double light, const SimFrameFormat& format, const SimSensorSettings& settings) const
 {
     const double maxSample = double((1u << format.bits) - 1);
-    const double signal = reflectance * light * m_Illumination * settings.exposureUs * settings.gain /
-                          kFullScaleExposureUs;
-    const double value = std::round(signal * maxSample);
+    return light * m_Illumination * settings.exposureUs * settings.gain / kFullScaleExposureUs * maxSample;
+}
+
+uint16_t CSimScene::Quantise(double reflectance, double scale, uint32_t maxSample)
+{
+    const double value = std::round(reflectance * scale);
     if (!(value > 0))
         return 0; // also NaN
-    return uint16_t(std::min(value, maxSample));
+    return uint16_t(std::min(value, double(maxSample)));
 }
 
 double CSimScene::Light(uint32_t x, uint32_t y, const SimFrameFormat& format) const
@@ -155,8 +165,8 @@ uint16_t CSimScene::Sample(uint32_t x, uint32_t y, const SimFrameFormat& format,
     // The chart stays where it is on the chip; a window moved over it sees
     // it shifted. The colour filter moves with the window.
     return Quantise(PixelReflectance(x, y, format, format.originX + settings.originX,
-                                     format.originY + settings.originY), Light(x, y, format),
-                    format, settings);
+                                     format.originY + settings.originY),
+                    SampleScale(Light(x, y, format), format, settings), (1u << format.bits) - 1);
 }
 
 const std::vector<double>& CSimScene::ReflectanceMap(const SimFrameFormat& format, uint32_t originX,
@@ -188,13 +198,18 @@ size_t CSimScene::Render(const SimSensorSettings& settings, const SimFrameFormat
     const size_t samples = bytes / perSample;
     const std::vector<double>& map = ReflectanceMap(format, format.originX + settings.originX,
                                                       format.originY + settings.originY);
-    const double light[2][2] = {{Light(0, 0, format), Light(1, 0, format)},
-                                {Light(0, 1, format), Light(1, 1, format)}};
+    // One scale per filter position, so each sample is a multiply and a clip.
+    double scale[2][2];
+    for (uint32_t py = 0; py < 2; ++py)
+        for (uint32_t px = 0; px < 2; ++px)
+            scale[py][px] = SampleScale(Light(px, py, format), format, settings);
+    const uint32_t maxSample = (1u << format.bits) - 1;
 
     size_t i = 0;
     for (uint32_t y = 0; i < samples; ++y) {
+        const double* rowScale = scale[y & 1];
         for (uint32_t x = 0; x < format.width && i < samples; ++x, ++i) {
-            const uint16_t v = Quantise(map[i], light[y & 1][x & 1], format, settings);
+            const uint16_t v = Quantise(map[i], rowScale[x & 1], maxSample);
             if (perSample == 1) {
                 out[i] = uint8_t(v);
             } else {

@@ -90,8 +90,9 @@ private:
     static double PixelReflectance(uint32_t x, uint32_t y, const SimFrameFormat& format, uint32_t originX,
                                    uint32_t originY);
     double Light(uint32_t x, uint32_t y, const SimFrameFormat& format) const;
-    uint16_t Quantise(double reflectance, double light, const SimFrameFormat& format,
-                      const SimSensorSettings& settings) const;
+    // What a reflectance of 1 under light gives, in sample levels.
+    double SampleScale(double light, const SimFrameFormat& format, const SimSensorSettings& settings) const;
+    static uint16_t Quantise(double reflectance, double scale, uint32_t maxSample);
     // Each pixel's reflectance, worked out once per frame size and kind.
     const std::vector<double>& ReflectanceMap(const SimFrameFormat& format, uint32_t originX,
                                               uint32_t originY) const;

@@ -6,6 +6,7 @@
 #include "control/CameraControl.h"
 #include "control/ConfigDirectory.h"
 #include "control/FrameBucket.h"
+#include "control/OpenCameraSet.h"
 #include "control/ParameterFile.h"
 #include "control/ParameterRecord.h"
 #include "device/EnumerationFixture.h"
@@ -74,7 +75,14 @@ public:
         camera.reset();
         if (!device)
             device = Device();
-        camera = std::make_shared<SimCameraControl>(mgr.get());
+        // Registered as the camera manager registers its open cameras, so
+        // that the exports take its handle.
+        auto* control = new SimCameraControl(mgr.get());
+        COpenCameraSet::Process().Add(control);
+        camera = std::shared_ptr<SimCameraControl>(control, [](SimCameraControl* c) {
+            COpenCameraSet::Process().Remove(c);
+            delete c;
+        });
         return camera->Init(device, mode, group);
     }
     void Close() { camera.reset(); }

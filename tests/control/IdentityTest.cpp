@@ -235,6 +235,8 @@ TEST_F(Identity, RefusedFriendlyNameReportsWhyAndKeepsTheName)
     EXPECT_EQ(CameraSetFriendlyName(camera.get(), nullptr), CAMERA_STATUS_INVALID_ARGUMENT);
     EXPECT_EQ(FriendlyName(camera.get()), before);
 
+    // Given up as the library gives a device up: its stream closed first.
+    camera->StopStream();
     camera->DetachDevice();
     EXPECT_EQ(CameraSetFriendlyName(camera.get(), "No device"), CAMERA_STATUS_FAILED);
     EXPECT_EQ(FriendlyName(camera.get()), before);
@@ -274,11 +276,14 @@ TEST_F(Identity, CapabilityIsTheCamerasOwnAndNeedsAnInitialisedCameraWithDeviceD
     ASSERT_NE(cap.resolutions, nullptr);
     EXPECT_GT(cap.resolutions[0].width, 0u) << "the tables stay the camera's";
 
+    // A handle the exports take, on a camera never initialised.
     SimCameraControl unopened(mgr.get());
+    COpenCameraSet::Process().Add(&unopened);
     EXPECT_EQ(CameraGetCapability(&unopened, &cap), CAMERA_STATUS_NOT_INITIALIZED);
     char name[32] = {};
     EXPECT_EQ(CameraGetFriendlyName(&unopened, name), CAMERA_STATUS_NOT_INITIALIZED);
     EXPECT_EQ(CameraGetFriendlyName(&unopened, nullptr), CAMERA_STATUS_NOT_INITIALIZED);
+    COpenCameraSet::Process().Remove(&unopened);
 
     qmc::sim::SimPropertyProfile notValid;
     notValid.validity = 0;

@@ -19,6 +19,9 @@ constexpr uint32_t kFrameWaitMs = 3000;
 constexpr int kSettleFrames = 2; // a setting reaches the image one frame late
 constexpr int kNameBySerial = 2; // parameter files named by serial number
 constexpr int kPreset640x480 = 1;
+// A row through the first row of the chart's colour patches in a window 240
+// rows high; the chart's top and sides are plain surround.
+constexpr uint32_t kChartRow = 28;
 
 struct Api {
     explicit Api(const DllUnderTest& dll)
@@ -62,7 +65,7 @@ struct Frame {
     CameraFrameHead head{};
     double mean = 0;
     bool ok = false;
-    std::vector<uint16_t> firstRow;
+    std::vector<uint16_t> chartRow;
 };
 
 struct StreamingSensor {
@@ -112,8 +115,9 @@ protected:
         f.ok = image != nullptr;
         f.mean = Mean(image, f.head, wordSamples);
         const uint32_t rowSamples = wordSamples ? f.head.width / 2 : f.head.width;
-        for (uint32_t x = 0; image && x < rowSamples; ++x)
-            f.firstRow.push_back(wordSamples ? uint16_t(image[2 * x] | (image[2 * x + 1] << 8)) : image[x]);
+        const size_t rowStart = f.head.height > kChartRow ? size_t(kChartRow) * rowSamples : 0;
+        for (size_t x = rowStart; image && x < rowStart + rowSamples; ++x)
+            f.chartRow.push_back(wordSamples ? uint16_t(image[2 * x] | (image[2 * x + 1] << 8)) : image[x]);
         api.CameraReleaseFrameHandle(h, frame);
         return f;
     }
@@ -244,7 +248,7 @@ TEST_F(SensorDriverSession, AnOffsetOnlyChangeMovesTheOV7725Window)
     const Frame before = Settled(true);
     ASSERT_TRUE(before.ok);
     ASSERT_EQ(before.head.width, 640u); // two bytes a pixel
-    ASSERT_EQ(before.firstRow.size(), 320u);
+    ASSERT_EQ(before.chartRow.size(), 320u);
 
     // Only the window start changes: the sensor window moves over the
     // scene without a new stream, by two of the chart's patches.
@@ -253,8 +257,8 @@ TEST_F(SensorDriverSession, AnOffsetOnlyChangeMovesTheOV7725Window)
     ASSERT_EQ(api.CameraSetResolutionEx(h, &res), CAMERA_STATUS_SUCCESS);
     const Frame after = Settled(true);
     ASSERT_TRUE(after.ok);
-    ASSERT_EQ(after.firstRow.size(), 320u);
-    EXPECT_NE(after.firstRow[0], before.firstRow[0]);
+    ASSERT_EQ(after.chartRow.size(), 320u);
+    EXPECT_NE(after.chartRow[0], before.chartRow[0]);
     for (uint32_t x = 0; x + kShift < 320; ++x)
-        ASSERT_EQ(after.firstRow[x], before.firstRow[x + kShift]) << x;
+        ASSERT_EQ(after.chartRow[x], before.chartRow[x + kShift]) << x;
 }

@@ -173,10 +173,12 @@ TEST_P(SimMT9Chip, BrightnessDoublesWithExposureAndFollowsGain)
     Open(kModelType1);
     InitFull();
     ASSERT_EQ(Driver().SetAnalogGain(1000), 0);
-    ASSERT_EQ(Driver().SetExposureTime(2000), 0);
+    // Long enough that rounding to whole sample levels does not bend the
+    // ratio on the chart's dark surround, short enough that nothing clips.
+    ASSERT_EQ(Driver().SetExposureTime(5000), 0);
     const double base = SettledMean();
     EXPECT_GT(base, 5);
-    ASSERT_EQ(Driver().SetExposureTime(4000), 0);
+    ASSERT_EQ(Driver().SetExposureTime(10000), 0);
     EXPECT_NEAR(SettledMean() / base, 2.0, 0.05);
 
     for (uint32_t gain : {1000u, 2000u, 3000u}) {

@@ -134,12 +134,18 @@ TEST_F(SimOV7725, AMovedWindowSeesTheChartShifted)
     SimFrameFormat f;
     const auto before = Image(&f);
     ASSERT_EQ(f.width, 320u);
-    constexpr uint32_t kShift = 80; // two patches, the colour filter in step
+    constexpr uint32_t kShift = 80; // more than a patch, the colour filter in step
     ASSERT_EQ(m_Driver->SetWindowStart(kShift, 0), 0);
     EXPECT_EQ(Programmed().originX, kShift);
     const auto after = Image();
     ASSERT_EQ(after.size(), before.size());
-    auto sample = [](const std::vector<uint8_t>& image, uint32_t x) { return image[2 * x] | (image[2 * x + 1] << 8); };
+    // A row through the checker's first row of patches: the chart's edges
+    // are plain surround, the same in any window.
+    const uint32_t row = CSimScene::CheckerPatchSpot(0, f.width, f.height).y;
+    auto sample = [&](const std::vector<uint8_t>& image, uint32_t x) {
+        const size_t i = size_t(row) * f.width + x;
+        return image[2 * i] | (image[2 * i + 1] << 8);
+    };
     EXPECT_NE(sample(after, 0), sample(before, 0));
     for (uint32_t x = 0; x + kShift < f.width; ++x)
         ASSERT_EQ(sample(after, x), sample(before, x + kShift)) << x;
