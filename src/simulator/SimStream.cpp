@@ -35,6 +35,15 @@ bool HasFpga(uint32_t deviceType)
     return UsesRegisterMapA(deviceType) || IsMapBFamily(deviceType);
 }
 
+// Type 303 captures from the chip's own window: its sensors trigger over
+// their own pins, and the IO word's bit 0 is only the input line's mode.
+constexpr uint32_t kTypeOwnWindow = 303;
+
+bool FpgaTriggers(uint32_t deviceType)
+{
+    return HasFpga(deviceType) && deviceType != kTypeOwnWindow;
+}
+
 } // namespace
 
 CSimStream::CSimStream(std::shared_ptr<CSimCamera> camera)
@@ -370,11 +379,11 @@ uint32_t CSimStream::ImageBytes()
 }
 
 // A test's switch, or the trigger mode the camera was given: for the types
-// with an FPGA, the trigger bit of its IO word. Switched on, only soft
+// whose FPGA triggers, the trigger bit of its IO word. Switched on, only soft
 // triggers from then on count.
 bool CSimStream::TriggeredLocked()
 {
-    const bool programmed = HasFpga(m_pCamera->DeviceType()) &&
+    const bool programmed = FpgaTriggers(m_pCamera->DeviceType()) &&
                             (m_pCamera->WithController([](CSimController& c) { return c.Fpga().IoWord(); }) &
                              kIoTriggerBit) != 0;
     if (programmed && !m_bProgrammedTrigger)
