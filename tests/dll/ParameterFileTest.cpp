@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -62,6 +63,11 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+void PrintTo(const Settings& s, std::ostream* os)
+{
+    *os << "speed " << s.speed << ", trigger " << s.trigger << ", lut " << s.lut << ", resolution " << s.resolution;
+}
+
 Settings Read(const DllApi& api, CameraHandle h)
 {
     Settings s;
@@ -104,14 +110,17 @@ TEST_F(ParameterFiles, ABadSaveFileGivesTheFactorySettingsAtTheNextOpenAndIsKept
     ASSERT_EQ(api.CameraEnumerateDevice(&count), CAMERA_STATUS_SUCCESS);
     CameraDeviceInfo info{};
     ASSERT_EQ(api.CameraGetEnumIndexInfo(0, &info), CAMERA_STATUS_SUCCESS);
+    char appData[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, appData), S_OK);
+    const std::string save = std::string(appData) + "\\JXConfig\\" + info.productName + "_Cfg_SAVE.bin";
+    // Without a stored file the first open has the factory settings; a file
+    // another test left would give its own.
+    DeleteFileA(save.c_str());
     CameraHandle h = OpenFirst(false);
     ASSERT_NE(h, nullptr);
     const Settings factory = Read(api, h);
     ASSERT_EQ(api.CameraUnInit(h), CAMERA_STATUS_SUCCESS); // writes "SAVE"
 
-    char appData[MAX_PATH] = {};
-    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, appData), S_OK);
-    const std::string save = std::string(appData) + "\\JXConfig\\" + info.productName + "_Cfg_SAVE.bin";
     const std::vector<uint8_t> written = ReadAll(save);
     ASSERT_GT(written.size(), kImageSettingsOffset + kImageSettingsBytes) << save;
     const std::vector<uint8_t> broken = Scrambled(written, 9);
@@ -122,7 +131,7 @@ TEST_F(ParameterFiles, ABadSaveFileGivesTheFactorySettingsAtTheNextOpenAndIsKept
     ASSERT_EQ(fresh.CameraEnumerateDevice(&count), CAMERA_STATUS_SUCCESS);
     ASSERT_EQ(fresh.CameraInit(&h, 0), CAMERA_STATUS_SUCCESS);
     EXPECT_TRUE(ReadAll(save) == broken) << "the file is kept as it was";
-    EXPECT_TRUE(Read(fresh, h) == factory);
+    EXPECT_EQ(Read(fresh, h), factory);
     ASSERT_EQ(fresh.CameraPlay(h), CAMERA_STATUS_SUCCESS);
     EXPECT_TRUE(GetsFrames(fresh, h));
     EXPECT_EQ(fresh.CameraUnInit(h), CAMERA_STATUS_SUCCESS);
