@@ -5,8 +5,11 @@
 #include "dll/DllApi.h"
 #include "dll/ThreadCount.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -15,11 +18,12 @@ constexpr uint32_t kRequestMs = 200;
 constexpr DWORD kCycleLimitMs = 10000; // a cycle that takes longer is a hang
 constexpr DWORD kQuietMs = 1500;       // no unplug for that long: the schedule is over
 
-// Plugged 300 ms from each plug-in, out for 20 ms, 101 times: the first
-// may come while the camera opens, before any frame.
+// Plugged 300 ms from each plug-in, out for 20 ms, 105 times: up to five
+// may come while the camera opens and starts, before any frame; the counts
+// below hold wherever they fall.
 class UnplugCycles : public DllSimulatorTest {
 protected:
-    UnplugCycles() : DllSimulatorTest("unplug=300:20:101") {}
+    UnplugCycles() : DllSimulatorTest("unplug=300:20:105") {}
 };
 
 TEST_F(UnplugCycles, EveryUnplugEndsInAReconnectionAndTheThreadsComeBack)
@@ -27,6 +31,14 @@ TEST_F(UnplugCycles, EveryUnplugEndsInAReconnectionAndTheThreadsComeBack)
     const DWORD start = GetTickCount();
     int count = 0;
     ASSERT_EQ(api.CameraEnumerateDevice(&count), CAMERA_STATUS_SUCCESS);
+    // Without the settings another test stored the camera opens in its
+    // factory settings, streaming without triggers: nothing needs setting
+    // up, where a call could meet an unplug the library has not seen yet.
+    CameraDeviceInfo info{};
+    ASSERT_EQ(api.CameraGetEnumIndexInfo(0, &info), CAMERA_STATUS_SUCCESS);
+    char appData[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, appData), S_OK);
+    DeleteFileA((std::string(appData) + "\\JXConfig\\" + info.productName + "_Cfg_SAVE.bin").c_str());
     const int threadsClosed = ThreadsOfThisProcess();
     CameraHandle h = nullptr;
     // The first unplug may come while the camera opens: try again.
@@ -35,17 +47,11 @@ TEST_F(UnplugCycles, EveryUnplugEndsInAReconnectionAndTheThreadsComeBack)
         api.CameraEnumerateDevice(&count);
     }
     ASSERT_NE(h, nullptr);
-    // So may the second, while the camera is set up to stream: the calls
-    // succeed once it is back.
-    int setUp = -1;
-    for (int i = 0; i < 20 && setUp != CAMERA_STATUS_SUCCESS; ++i) {
-        setUp = api.CameraSetTriggerMode(h, 0);
-        if (setUp == CAMERA_STATUS_SUCCESS)
-            setUp = api.CameraPlay(h);
-        if (setUp != CAMERA_STATUS_SUCCESS)
-            Sleep(200);
-    }
-    ASSERT_EQ(setUp, CAMERA_STATUS_SUCCESS);
+    int trigger = -1;
+    ASSERT_EQ(api.CameraGetTriggerMode(h, &trigger), CAMERA_STATUS_SUCCESS);
+    ASSERT_EQ(trigger, 0);
+    // Playing a camera lost meanwhile starts its reconnection.
+    ASSERT_EQ(api.CameraPlay(h), CAMERA_STATUS_SUCCESS);
 
     // A reconnection is a frame after a loss that followed frames.
     int reconnections = 0, losses = 0, frames = 0, threadsStreaming = -1;
