@@ -1,0 +1,109 @@
+#pragma once
+// What the pipeline benchmarks share: the frame they process, the two sets
+// of settings, best-of timing and the hash that shows an output unchanged.
+
+#include "imaging/CameraISP.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+struct Size {
+    uint32_t w, h;
+};
+constexpr Size kSizes[] = {{1280, 960}, {2592, 1944}, {4608, 3456}};
+
+// White-balance gains of the all-on settings (G stays neutral).
+constexpr uint32_t kAllOnGainR = 150;
+constexpr uint32_t kAllOnGainB = 110;
+
+// A smooth ramp with noise: every stage has work, few pixels are hot.
+inline std::vector<uint8_t> RawFrame(const Size& size)
+{
+    std::mt19937 rng(1);
+    const size_t sites = static_cast<size_t>(size.w) * size.h;
+    std::vector<uint8_t> raw(sites);
+    for (size_t i = 0; i < sites; ++i)
+        raw[i] = static_cast<uint8_t>(60 + (i % size.w) * 120 / size.w + (rng() & 31));
+    return raw;
+}
+
+inline CameraFrameHead RawHead(const Size& size)
+{
+    CameraFrameHead head{};
+    head.width = size.w;
+    head.height = size.h;
+    head.mediaType = CAMERA_MEDIA_TYPE_BAYGR8;
+    head.byteSize = size.w * size.h;
+    return head;
+}
+
+// Neutral settings, or every stage on (sharpening, saturation, contrast,
+// gamma, black level, both mirrors, a colour matrix).
+inline CameraImageSettings Settings(uint32_t type, bool allOn)
+{
+    CameraImageSettings s{};
+    s.outputMediaType = type;
+    s.saturation = kNeutralSaturation;
+    s.contrast = kNeutralContrast;
+    s.gamma = kNeutralGamma;
+    s.lutContrast = kNeutralLutContrast;
+    const int32_t identity[9] = {kMatrixOne, 0, 0, 0, kMatrixOne, 0, 0, 0, kMatrixOne};
+    std::copy(std::begin(identity), std::end(identity), s.colorMatrix);
+    if (allOn) {
+        s.sharpness = 20;
+        s.saturation = 100;
+        s.contrast = 70;
+        s.gamma = 150;
+        s.blackLevel = 4;
+        s.mirrorH = 1;
+        s.mirrorV = 1;
+        const int32_t matrix[9] = {300, -30, -14, -20, 280, -4, -10, -40, 306};
+        std::copy(std::begin(matrix), std::end(matrix), s.colorMatrix);
+    }
+    return s;
+}
+
+// A pipeline object set up as the benchmarks run it.
+inline void SetUp(CameraISP& isp, uint32_t type, bool allOn, bool sse)
+{
+    isp.ForceSseLevel(sse ? kSseLevelSse41 : 0);
+    isp.Init(Settings(type, allOn), 0, 0, CAMERA_MEDIA_TYPE_BAYGR8);
+    isp.SetContrastLevels(110, 120, 120, 100);
+}
+
+inline uint32_t GainR(bool allOn) { return allOn ? kAllOnGainR : kNeutralGain; }
+inline uint32_t GainB(bool allOn) { return allOn ? kAllOnGainB : kNeutralGain; }
+
+// FNV-1a over the bytes, 64 bits.
+inline uint64_t Hash(const uint8_t* p, size_t n, uint64_t h = 14695981039346656037ull)
+{
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// Seconds of one call of run: the best of at least minRuns calls and of as
+// many as fit in budget seconds, with prepare (not timed) before each call.
+template <typename Prepare, typename Run>
+double BestSeconds(Prepare prepare, Run run, double budget, int minRuns)
+{
+    double best = 1e30, total = 0;
+    for (int i = 0; i < minRuns || total < budget; ++i) {
+        prepare();
+        const auto t0 = Clock::now();
+        run();
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        best = std::min(best, s);
+        total += s;
+    }
+    return best;
+}
+
+} // namespace bench
