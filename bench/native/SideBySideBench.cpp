@@ -38,6 +38,7 @@ struct Candidate {
 
 struct Ours {
     bool allOn;
+    bool banded;
     CameraISP isp;
 };
 
@@ -69,12 +70,18 @@ int main(int argc, char** argv)
         auto restore = [&] { std::memcpy(raw.data(), pristine.data(), sites); };
         auto none = [] {};
         candidates.push_back({"copy", none, [&] { std::memcpy(out.data(), copySrc.data(), sites * 3); }});
-        for (bool allOn : {false, true}) {
+        for (bool banded : {false, true})
+            for (bool allOn : {false, true}) {
             ours.push_back(std::make_unique<Ours>());
             Ours& o = *ours.back();
             o.allOn = allOn;
+            o.banded = banded;
             bench::SetUp(o.isp, CAMERA_MEDIA_TYPE_BGR8, allOn, true);
-            candidates.push_back({std::string("ours SSE ") + (allOn ? "all on" : "neutral"), restore, [&, allOn] {
+            // One thread: the caller's only; banded: the shared pool's threads.
+            o.isp.ForceBandThreads(banded ? -1 : 1);
+            candidates.push_back({std::string("ours SSE ") + (allOn ? "all on" : "neutral") +
+                                      (banded ? " bands" : " 1 thread"),
+                                  restore, [&, allOn] {
                                       CameraFrameHead outHead{};
                                       o.isp.Process(head, raw.data(), outHead, out.data(), bench::GainR(allOn),
                                                     kNeutralGain, bench::GainB(allOn));
@@ -123,8 +130,9 @@ int main(int argc, char** argv)
         }
         if (size.w == kGoalSize.w) {
             std::printf("goals at %ux%u: neutral one thread %.2f x cv1 (goal 0.8), all on one thread %.2f x cv1 "
-                        "(goal 0.3)\n",
-                        size.w, size.h, mpOf("ours SSE neutral") / cv1, mpOf("ours SSE all on") / cv1);
+                        "(goal 0.3), neutral in bands %.2f x cvN (goal 0.6)\n",
+                        size.w, size.h, mpOf("ours SSE neutral 1 thread") / cv1, mpOf("ours SSE all on 1 thread") / cv1,
+                        mpOf("ours SSE neutral bands") / cvN);
         }
         std::fflush(stdout);
     }

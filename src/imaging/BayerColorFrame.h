@@ -7,6 +7,8 @@
 // packing turns a plane row into the output row.
 
 #include "imaging/CameraISP.h"
+#include "imaging/HotPixelLog.h"
+#include "imaging/RowBands.h"
 
 #include <array>
 #include <cstddef>
@@ -63,11 +65,38 @@ struct BayerColorFrame {
     uint16_t* sharpRing = nullptr;
     std::array<uint8_t*, 3> planes{}; // each two rows of width bytes
 
+    // Row band: hot-pixel removal of the rows [bandRow0, bandRow1) takes the
+    // d rows just outside them from rowsAbove and rowsBelow (as they were
+    // before any band ran) where these are set, and tells hotLog what it
+    // overwrites; the frame's own rows otherwise.
+    uint32_t bandRow0 = 0;
+    uint32_t bandRow1 = 0;
+    const uint8_t* rowsAbove = nullptr;
+    const uint8_t* rowsBelow = nullptr;
+    HotPixelLog* hotLog = nullptr;
+
     // Fixes every per-frame value from the object's current settings and the
     // gains, and takes the work buffers; -4 (nothing written) when the output
     // format or the frame size cannot be processed.
     int Setup(CameraISP& isp, const CameraFrameHead& inHead, uint8_t* in, CameraFrameHead& outHead, uint8_t* outBuf,
               uint32_t r, uint32_t g, uint32_t b, bool twelveBit, bool vectorRules);
+    // The rings and planes: the object's own, or those of a row band.
+    void TakeWorkBuffers(CameraISP& isp, RowBandWork* band);
+
+    size_t RowBytes() const { return static_cast<size_t>(width) * (bits12 ? 2 : 1); }
+    // The same-colour rows d above and d below row y, for hot-pixel removal.
+    const uint8_t* HotUpRow(uint32_t y) const
+    {
+        if (rowsAbove != nullptr && y < bandRow0 + d)
+            return rowsAbove + (y - bandRow0) * RowBytes();
+        return raw + (y - d) * RowBytes();
+    }
+    const uint8_t* HotDownRow(uint32_t y) const
+    {
+        if (rowsBelow != nullptr && y + d >= bandRow1)
+            return rowsBelow + (y + d - bandRow1) * RowBytes();
+        return raw + (y + d) * RowBytes();
+    }
 
     uint8_t* RawRow8(uint32_t row) const { return raw + static_cast<size_t>(row) * width; }
     uint16_t* RawRow16(uint32_t row) const

@@ -41,15 +41,23 @@ void HotPixelsVector(const BayerColorFrame& f, uint32_t pair)
     // Rows one after the other: the lower row of a mono frame sees the upper one cleaned.
     for (uint32_t y = r; y < r + 2; ++y) {
         if (f.bits12) {
+            uint16_t* row = f.RawRow16(y);
+            const auto* up = reinterpret_cast<const uint16_t*>(f.HotUpRow(y));
+            const auto* down = reinterpret_cast<const uint16_t*>(f.HotDownRow(y));
             if (f.d == kBayerSameColourDistance)
-                sse::HotPixelsRowBlocks<kBayerSameColourDistance>(f.RawRow16(y), f.width, kBlock, lastWhole - kBlock);
+                sse::HotPixelsRowBlocks<kBayerSameColourDistance>(row, up, down, kBlock, lastWhole - kBlock, f.hotLog,
+                                                                  f.raw);
             else
-                sse::HotPixelsRowBlocks<kMonoSameColourDistance>(f.RawRow16(y), f.width, kBlock, lastWhole - kBlock);
+                sse::HotPixelsRowBlocks<kMonoSameColourDistance>(row, up, down, kBlock, lastWhole - kBlock, f.hotLog,
+                                                                 f.raw);
         } else {
+            uint8_t* row = f.RawRow8(y);
             if (f.d == kBayerSameColourDistance)
-                sse::HotPixelsRowBlocks<kBayerSameColourDistance>(f.RawRow8(y), f.width, kBlock, lastWhole - kBlock);
+                sse::HotPixelsRowBlocks<kBayerSameColourDistance>(row, f.HotUpRow(y), f.HotDownRow(y), kBlock,
+                                                                  lastWhole - kBlock, f.hotLog, f.raw);
             else
-                sse::HotPixelsRowBlocks<kMonoSameColourDistance>(f.RawRow8(y), f.width, kBlock, lastWhole - kBlock);
+                sse::HotPixelsRowBlocks<kMonoSameColourDistance>(row, f.HotUpRow(y), f.HotDownRow(y), kBlock,
+                                                                 lastWhole - kBlock, f.hotLog, f.raw);
         }
     }
 }
