@@ -25,7 +25,9 @@ int BandCountFor(uint32_t units, size_t unitSites, int threads)
 {
     const size_t bySize = units * unitSites / kMinBandSites;
     const size_t byUnits = units / kMinBandUnits;
-    const size_t count = std::min({static_cast<size_t>(std::max(threads, 1)), bySize, byUnits});
+    if (threads <= 1)
+        return 1;
+    const size_t count = std::min({static_cast<size_t>(threads) * kBandsPerThread, bySize, byUnits});
     return static_cast<int>(std::max<size_t>(count, 1));
 }
 

@@ -43,8 +43,11 @@ struct RowBandWork {
 
 // Bands no smaller than this many units and sites, so that a band's overlap
 // and its hand-over cost stay small against its own work.
-constexpr uint32_t kMinBandUnits = 4;
+constexpr uint32_t kMinBandUnits = 8;
 constexpr size_t kMinBandSites = 16 * 1024;
+// Several bands a thread: a thread slowed down by other work on the machine
+// then holds up the frame by a small band, not by a whole share of it.
+constexpr int kBandsPerThread = 4;
 
 // How many bands a frame of units units of unitSites sites each gets on
 // threads threads; 1 runs the frame on the caller's thread.

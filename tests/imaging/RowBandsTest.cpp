@@ -74,7 +74,8 @@ Result Process(const std::vector<uint16_t>& raw, bool bits12, bool sse, bool mon
 
 TEST(RowBands, TheTestFrameIsReallySplit)
 {
-    EXPECT_EQ(qmc::BandCountFor(kH / 2, 2 * kW, kBandThreads), kBandThreads);
+    EXPECT_GE(qmc::BandCountFor(kH / 2, 2 * kW, kBandThreads), kBandThreads);
+    EXPECT_EQ(qmc::BandCountFor(kH / 2, 2 * kW, 1), 1);
     // Too small a frame stays on the caller's thread.
     EXPECT_EQ(qmc::BandCountFor(8, 2 * 64, kBandThreads), 1);
 }
