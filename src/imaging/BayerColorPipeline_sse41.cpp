@@ -13,18 +13,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace qmc {
 namespace {
 
+// The per-block helpers return several vectors: out of line they would go
+// through the stack at every block.
+#define QMC_BLOCK_INLINE inline __attribute__((always_inline))
+
 constexpr uint32_t kBlock = 8;
 constexpr uint32_t kPackBlock = 16;
 constexpr int kShift12To8 = 4;
 
-inline __m128i Load16(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store16(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-inline __m128i Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
+QMC_BLOCK_INLINE __m128i Load16(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+QMC_BLOCK_INLINE void Store16(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+QMC_BLOCK_INLINE __m128i Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
 
 // ------------------------------------------------------------ hot pixels
 
@@ -64,14 +69,14 @@ void HotPixelsVector(const BayerColorFrame& f, uint32_t pair)
 
 // ------------------------------------------------------------ front end
 
-inline __m128i Levels(const uint8_t* p) { return sse::Load8x8(p); }
-inline __m128i Levels(const uint16_t* p)
+QMC_BLOCK_INLINE __m128i Levels(const uint8_t* p) { return sse::Load8x8(p); }
+QMC_BLOCK_INLINE __m128i Levels(const uint16_t* p)
 {
     return _mm_min_epu16(_mm_srli_epi16(Load16(p), kShift12To8), Set16(BayerColorFrame::kLevelMax));
 }
 
 // min(v * gain >> 7, 255) for 8-bit-scale lanes and gains below 65536.
-inline __m128i Gained(__m128i v, __m128i gain)
+QMC_BLOCK_INLINE __m128i Gained(__m128i v, __m128i gain)
 {
     const __m128i lo = _mm_mullo_epi16(v, gain);
     const __m128i hi = _mm_mulhi_epu16(v, gain);
@@ -80,21 +85,33 @@ inline __m128i Gained(__m128i v, __m128i gain)
     return _mm_blendv_epi8(max, g, _mm_cmpeq_epi16(hi, _mm_setzero_si128()));
 }
 
-inline __m128i Clamp32(__m128i v)
+QMC_BLOCK_INLINE __m128i Clamp32(__m128i v)
 {
     return _mm_min_epi32(_mm_max_epi32(v, _mm_setzero_si128()), _mm_set1_epi32(BayerColorFrame::kLevelMax));
 }
 
-inline __m128i Row3(const __m128i* m, int row, __m128i r, __m128i g, __m128i b)
+QMC_BLOCK_INLINE __m128i Row3(const __m128i* m, int row, __m128i r, __m128i g, __m128i b)
 {
     const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_mullo_epi32(m[row * 3], r), _mm_mullo_epi32(m[row * 3 + 1], g)),
                                       _mm_mullo_epi32(m[row * 3 + 2], b));
     return _mm_srai_epi32(sum, 8);
 }
 
+// Two 16-bit factors for pmaddwd: lo for the lower half of each 32-bit lane, hi for the upper.
+inline __m128i FactorPair(int32_t lo, int32_t hi)
+{
+    return _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(hi) << 16) | (static_cast<uint32_t>(lo) & 0xFFFF)));
+}
+
+bool FitsInt16(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+
 struct FrontEndConsts {
     __m128i gainA, gainB;  // per lane of the upper and lower row
     __m128i m[9];
+    // The matrix as pmaddwd factor pairs against the lanes (Gr, R), (B, Gb) and (B, G).
+    __m128i rOnly0, rOnly3, rOnly6; // (0, M[0]), (0, M[3]), (0, M[6])
+    __m128i grR, bOnly, bGb;       // (M[4], M[3]), (M[5], 0), (M[5], M[4])
+    __m128i bG0, bG2;              // (M[2], M[1]), (M[8], M[7])
     __m128i e;
     __m128i black;
 
@@ -106,22 +123,32 @@ struct FrontEndConsts {
         gainB = _mm_setr_epi16(gb, gg, gb, gg, gb, gg, gb, gg);
         for (int i = 0; i < 9; ++i)
             m[i] = _mm_set1_epi32(f.m[i]);
+        const auto& M = f.m;
+        rOnly0 = FactorPair(0, M[0]);
+        rOnly3 = FactorPair(0, M[3]);
+        rOnly6 = FactorPair(0, M[6]);
+        grR = FactorPair(M[4], M[3]);
+        bOnly = FactorPair(M[5], 0);
+        bGb = FactorPair(M[5], M[4]);
+        bG0 = FactorPair(M[2], M[1]);
+        bG2 = FactorPair(M[8], M[7]);
         e = _mm_set1_epi32(f.e);
         black = Set16(std::clamp(f.blackLevel, -BayerColorFrame::kLevelMax, BayerColorFrame::kLevelMax));
     }
 };
 
-inline __m128i Brighten(bool eOn, const FrontEndConsts& k, __m128i v)
+QMC_BLOCK_INLINE __m128i Brighten(bool eOn, const FrontEndConsts& k, __m128i v)
 {
     v = Clamp32(v);
     if (!eOn)
         return v;
-    return Clamp32(_mm_srli_epi32(_mm_mullo_epi32(v, k.e), 7));
+    // Level and factor are below 256: the 16-bit product is whole and the upper halves stay 0.
+    return Clamp32(_mm_srli_epi32(_mm_mullo_epi16(v, k.e), 7));
 }
 
 // Eight levels through the tables of their sites (even and odd lanes), written
 // straight to the ring: a vector reload of scalar stores would stall.
-inline void ToneStore(const uint16_t* evenLut, const uint16_t* oddLut, __m128i v, uint16_t* dst)
+QMC_BLOCK_INLINE void ToneStore(const uint16_t* evenLut, const uint16_t* oddLut, __m128i v, uint16_t* dst)
 {
     const uint16_t max = BayerColorFrame::kLevelMax;
     dst[0] = std::min(evenLut[_mm_extract_epi16(v, 0)], max);
@@ -136,11 +163,37 @@ inline void ToneStore(const uint16_t* evenLut, const uint16_t* oddLut, __m128i v
 
 // The whole blocks of a row pair; the stages switched by the settings are
 // template arguments, the frame's fields locals (the ring stores could alias them).
-template <bool Balance, bool Correct, bool Tone, typename T>
+// The corrected levels of four cells from the gained lanes ga = (Gr, R) and
+// gb = (B, Gb), each before brightening, in 32-bit lanes. Madd: the matrix
+// fits 16 bits, so pairs of products come from pmaddwd, exactly.
+template <bool Madd>
+QMC_BLOCK_INLINE void Correct4(const FrontEndConsts& k, __m128i ga, __m128i gb, __m128i& nr, __m128i& ngr,
+                               __m128i& ngb, __m128i& nb)
+{
+    if constexpr (Madd) {
+        // G = (Gr + Gb + 1) >> 1 beside B: the lanes (B, G).
+        const __m128i g = _mm_avg_epu16(ga, _mm_srli_epi32(gb, 16));
+        const __m128i bg = _mm_blend_epi16(gb, _mm_slli_epi32(g, 16), 0xAA);
+        nr = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(ga, k.rOnly0), _mm_madd_epi16(bg, k.bG0)), 8);
+        ngr = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(ga, k.grR), _mm_madd_epi16(gb, k.bOnly)), 8);
+        ngb = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(ga, k.rOnly3), _mm_madd_epi16(gb, k.bGb)), 8);
+        nb = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(ga, k.rOnly6), _mm_madd_epi16(bg, k.bG2)), 8);
+    } else {
+        const __m128i lo16 = _mm_set1_epi32(0xFFFF);
+        const __m128i gr = _mm_and_si128(ga, lo16), r = _mm_srli_epi32(ga, 16);
+        const __m128i bl = _mm_and_si128(gb, lo16), gbb = _mm_srli_epi32(gb, 16);
+        const __m128i g = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(gr, gbb), _mm_set1_epi32(1)), 1);
+        nr = Row3(k.m, 0, r, g, bl);
+        ngr = Row3(k.m, 1, r, gr, bl);
+        ngb = Row3(k.m, 1, r, gbb, bl);
+        nb = Row3(k.m, 2, r, g, bl);
+    }
+}
+
+template <bool Balance, bool Correct, bool Tone, typename T, bool Madd = false>
 void FrontEndBlocks(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t* a, uint16_t* b, uint32_t& x)
 {
     const FrontEndConsts k(f);
-    const __m128i lo16 = _mm_set1_epi32(0xFFFF);
     const bool black = f.blackLevel != 0;
     const bool eOn = f.eOn;
     const uint16_t* const lutR = f.lut[kChannelR];
@@ -161,17 +214,10 @@ void FrontEndBlocks(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t
             vb = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(vb, k.black), _mm_setzero_si128()), max);
         }
         if constexpr (Correct) {
-            const __m128i ga = Gained(va, k.gainA);
-            const __m128i gb = Gained(vb, k.gainB);
-            const __m128i gr = _mm_and_si128(ga, lo16), r = _mm_srli_epi32(ga, 16);
-            const __m128i bl = _mm_and_si128(gb, lo16), gbb = _mm_srli_epi32(gb, 16);
-            const __m128i g = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(gr, gbb), _mm_set1_epi32(1)), 1);
-            const __m128i nr = Brighten(eOn, k, Row3(k.m, 0, r, g, bl));
-            const __m128i ngr = Brighten(eOn, k, Row3(k.m, 1, r, gr, bl));
-            const __m128i ngb = Brighten(eOn, k, Row3(k.m, 1, r, gbb, bl));
-            const __m128i nb = Brighten(eOn, k, Row3(k.m, 2, r, g, bl));
-            va = _mm_or_si128(ngr, _mm_slli_epi32(nr, 16));
-            vb = _mm_or_si128(nb, _mm_slli_epi32(ngb, 16));
+            __m128i nr, ngr, ngb, nb;
+            Correct4<Madd>(k, Gained(va, k.gainA), Gained(vb, k.gainB), nr, ngr, ngb, nb);
+            va = _mm_or_si128(Brighten(eOn, k, ngr), _mm_slli_epi32(Brighten(eOn, k, nr), 16));
+            vb = _mm_or_si128(Brighten(eOn, k, nb), _mm_slli_epi32(Brighten(eOn, k, ngb), 16));
         }
         if constexpr (Tone) {
             ToneStore(lutG, lutR, va, a + i);
@@ -187,10 +233,13 @@ void FrontEndBlocks(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t
 template <bool Balance, bool Correct, typename T>
 void FrontEndBlocksFor(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t* a, uint16_t* b, uint32_t& x)
 {
+    const bool madd = Correct && std::all_of(f.m.begin(), f.m.end(), FitsInt16);
     if (f.toneOn)
-        FrontEndBlocks<Balance, Correct, true>(f, ra, rb, a, b, x);
+        madd ? FrontEndBlocks<Balance, Correct, true, T, true>(f, ra, rb, a, b, x)
+             : FrontEndBlocks<Balance, Correct, true, T, false>(f, ra, rb, a, b, x);
     else
-        FrontEndBlocks<Balance, Correct, false>(f, ra, rb, a, b, x);
+        madd ? FrontEndBlocks<Balance, Correct, false, T, true>(f, ra, rb, a, b, x)
+             : FrontEndBlocks<Balance, Correct, false, T, false>(f, ra, rb, a, b, x);
 }
 
 template <typename T>
@@ -270,7 +319,7 @@ struct ContrastConsts {
     }
 };
 
-inline __m128i ContrastHalf(const ContrastConsts& k, int c, __m128i v32)
+QMC_BLOCK_INLINE __m128i ContrastHalf(const ContrastConsts& k, int c, __m128i v32)
 {
     const __m128 t = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(v32, k.centre[c])), k.f), k.centreF[c]);
     return _mm_cvtps_epi32(t);
@@ -279,7 +328,7 @@ inline __m128i ContrastHalf(const ContrastConsts& k, int c, __m128i v32)
 // Eight levels of a channel with the contrast of the interior, still in 16
 // bits (packing to bytes clamps them).
 template <bool Contrast>
-inline __m128i Contrasted(const ContrastConsts& k, int c, __m128i v)
+QMC_BLOCK_INLINE __m128i Contrasted(const ContrastConsts& k, int c, __m128i v)
 {
     if constexpr (Contrast) {
         const __m128i lo = ContrastHalf(k, c, _mm_cvtepu16_epi32(v));
@@ -289,19 +338,19 @@ inline __m128i Contrasted(const ContrastConsts& k, int c, __m128i v)
     return v;
 }
 
-inline __m128i Avg2(__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(a, b), 1); }
+QMC_BLOCK_INLINE __m128i Avg2(__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(a, b), 1); }
 
 struct Rgb16 {
     __m128i r, g, b;
 };
 
-inline __m128i EvenLanes() { return _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1); }
+QMC_BLOCK_INLINE __m128i EvenLanes() { return _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1); }
 
 // (p[x - 1] + p[x + 1]) >> 1 for eight x.
-inline __m128i Across(const uint16_t* p, uint32_t x) { return Avg2(Load16(p + x - 1), Load16(p + x + 1)); }
+QMC_BLOCK_INLINE __m128i Across(const uint16_t* p, uint32_t x) { return Avg2(Load16(p + x - 1), Load16(p + x + 1)); }
 
 // The mean of the four diagonal neighbours from rows p and q, truncated.
-inline __m128i Diagonals(const uint16_t* p, const uint16_t* q, uint32_t x)
+QMC_BLOCK_INLINE __m128i Diagonals(const uint16_t* p, const uint16_t* q, uint32_t x)
 {
     const __m128i sum = _mm_add_epi16(_mm_add_epi16(Load16(p + x - 1), Load16(p + x + 1)),
                                       _mm_add_epi16(Load16(q + x - 1), Load16(q + x + 1)));
@@ -310,7 +359,7 @@ inline __m128i Diagonals(const uint16_t* p, const uint16_t* q, uint32_t x)
 
 // Eight pixels of the upper row from x: Gr at even lanes, R at odd lanes.
 template <bool Contrast>
-inline Rgb16 UpperRow(const ContrastConsts& k, const uint16_t* bp, const uint16_t* a, const uint16_t* b, uint32_t x)
+QMC_BLOCK_INLINE Rgb16 UpperRow(const ContrastConsts& k, const uint16_t* bp, const uint16_t* a, const uint16_t* b, uint32_t x)
 {
     const __m128i even = EvenLanes();
     const __m128i vA = Load16(a + x);
@@ -324,7 +373,7 @@ inline Rgb16 UpperRow(const ContrastConsts& k, const uint16_t* bp, const uint16_
 
 // Eight pixels of the lower row from x: B at even lanes, Gb at odd lanes.
 template <bool Contrast>
-inline Rgb16 LowerRow(const ContrastConsts& k, const uint16_t* a, const uint16_t* b, const uint16_t* an, uint32_t x)
+QMC_BLOCK_INLINE Rgb16 LowerRow(const ContrastConsts& k, const uint16_t* a, const uint16_t* b, const uint16_t* an, uint32_t x)
 {
     const __m128i even = EvenLanes();
     const __m128i vB = Load16(b + x);
@@ -336,7 +385,7 @@ inline Rgb16 LowerRow(const ContrastConsts& k, const uint16_t* a, const uint16_t
             Contrasted<Contrast>(k, 2, _mm_blendv_epi8(hB, vB, even))};
 }
 
-inline void StorePlanes(const Rgb16& v, uint8_t* r, uint8_t* g, uint8_t* b, uint32_t x)
+QMC_BLOCK_INLINE void StorePlanes(const Rgb16& v, uint8_t* r, uint8_t* g, uint8_t* b, uint32_t x)
 {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(r + x), _mm_packus_epi16(v.r, v.r));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(g + x), _mm_packus_epi16(v.g, v.g));
@@ -406,12 +455,12 @@ constexpr Mask kRgb3Masks[9] = {Rgb3Mask(0, 0, Mirrored), Rgb3Mask(0, 1, Mirrore
                                 Rgb3Mask(1, 0, Mirrored), Rgb3Mask(1, 1, Mirrored), Rgb3Mask(1, 2, Mirrored),
                                 Rgb3Mask(2, 0, Mirrored), Rgb3Mask(2, 1, Mirrored), Rgb3Mask(2, 2, Mirrored)};
 
-inline __m128i MaskOf(const Mask& m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(m.b)); }
+QMC_BLOCK_INLINE __m128i MaskOf(const Mask& m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(m.b)); }
 
-inline __m128i Load8(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store8(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+QMC_BLOCK_INLINE __m128i Load8(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+QMC_BLOCK_INLINE void Store8(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-inline __m128i Luma(__m128i r, __m128i g, __m128i b)
+QMC_BLOCK_INLINE __m128i Luma(__m128i r, __m128i g, __m128i b)
 {
     const __m128i z = _mm_setzero_si128();
     auto half = [&](__m128i rr, __m128i gg, __m128i bb) {
@@ -428,7 +477,7 @@ inline __m128i Luma(__m128i r, __m128i g, __m128i b)
 // Sixteen pixels of three channels (or one grey channel three times) into
 // the output at dst, the leftmost output pixel of the sixteen.
 template <int Bpp, bool Mirror, bool Grey>
-inline void Pack16(__m128i c0, __m128i c1, __m128i c2, uint8_t* dst)
+QMC_BLOCK_INLINE void Pack16(__m128i c0, __m128i c1, __m128i c2, uint8_t* dst)
 {
     const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     if constexpr (Bpp == 1) {
@@ -532,7 +581,7 @@ void PackVector(const BayerColorFrame& f, int planeRow, uint8_t* outRow)
 
 // Sixteen pixels of one row, levels in 16 bits as two halves, into the output.
 template <int Bpp, bool Luma16, bool Mirror>
-inline void EmitRow16(const Rgb16& h0, const Rgb16& h1, bool swap, uint8_t* dst)
+QMC_BLOCK_INLINE void EmitRow16(const Rgb16& h0, const Rgb16& h1, bool swap, uint8_t* dst)
 {
     const __m128i r = _mm_packus_epi16(h0.r, h1.r);
     const __m128i g = _mm_packus_epi16(h0.g, h1.g);

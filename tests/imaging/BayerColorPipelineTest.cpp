@@ -333,6 +333,10 @@ std::vector<BayerModelSettings> ModelCases()
     BayerModelSettings monochrome = all;
     monochrome.monochrome = true;
     cases.push_back(monochrome);
+    // Matrix entries beyond 16 bits: small levels still come out in range.
+    BayerModelSettings wide = all;
+    wide.matrix = {40000, -39000, -900, -20, 33000, -32600, 70, -50000, 50200};
+    cases.push_back(wide);
     return cases;
 }
 
