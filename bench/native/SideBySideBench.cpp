@@ -61,8 +61,7 @@ int main(int argc, char** argv)
         std::vector<uint8_t> raw(pristine);
         std::vector<uint8_t> out(sites * 3), copySrc(sites * 3, 1);
         const CameraFrameHead head = bench::RawHead(size);
-        const cv::Mat cvIn(static_cast<int>(size.h), static_cast<int>(size.w), CV_8UC1,
-                           const_cast<uint8_t*>(pristine.data()));
+        const cv::Mat cvIn(static_cast<int>(size.h), static_cast<int>(size.w), CV_8UC1, raw.data());
         cv::Mat cvOut(static_cast<int>(size.h), static_cast<int>(size.w), CV_8UC3, out.data());
 
         std::vector<std::unique_ptr<Ours>> ours;
@@ -91,7 +90,8 @@ int main(int argc, char** argv)
             for (int threads : {1, cvThreads}) {
                 const std::string name = std::string("OpenCV ") + (code == kCvBilinear ? "bilinear" : "edge-aware") +
                                          (threads == 1 ? " 1 thread" : " default threads");
-                candidates.push_back({name, [threads] { cv::setNumThreads(threads); },
+                // The same restore as ours before each call, so both start from the same cache state.
+                candidates.push_back({name, [&, threads] { cv::setNumThreads(threads); restore(); },
                                       [&, code] { cv::cvtColor(cvIn, cvOut, code); }});
             }
 

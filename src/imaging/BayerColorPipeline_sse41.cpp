@@ -485,12 +485,14 @@ QMC_BLOCK_INLINE void Pack16(__m128i c0, __m128i c1, __m128i c2, uint8_t* dst)
     } else if constexpr (Bpp == 3) {
         // The masks read the pixels in mirrored order themselves.
         const Mask* m = kRgb3Masks<Mirror>;
-        for (int part = 0; part < 3; ++part) {
-            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(c0, MaskOf(m[part * 3])),
-                                                        _mm_shuffle_epi8(c1, MaskOf(m[part * 3 + 1]))),
-                                           _mm_shuffle_epi8(c2, MaskOf(m[part * 3 + 2])));
-            Store8(dst + 16 * part, v);
-        }
+        auto part = [&](int i) {
+            return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(c0, MaskOf(m[i * 3])),
+                                             _mm_shuffle_epi8(c1, MaskOf(m[i * 3 + 1]))),
+                                _mm_shuffle_epi8(c2, MaskOf(m[i * 3 + 2])));
+        };
+        Store8(dst, part(0));
+        Store8(dst + 16, part(1));
+        Store8(dst + 32, part(2));
     } else {
         const __m128i opaque = _mm_set1_epi8(static_cast<char>(bayer::kOpaque));
         if constexpr (Mirror) {
