@@ -75,6 +75,10 @@ QMC_BLOCK_INLINE __m128i Levels(const uint16_t* p)
     return _mm_min_epu16(_mm_srli_epi16(Load16(p), kShift12To8), Set16(BayerColorFrame::kLevelMax));
 }
 
+// Sixteen levels in bytes.
+QMC_BLOCK_INLINE __m128i Bytes16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+QMC_BLOCK_INLINE __m128i Bytes16(const uint16_t* p) { return _mm_packus_epi16(Levels(p), Levels(p + 8)); }
+
 // min(v * gain >> 7, 255) for 8-bit-scale lanes and gains below 65536.
 QMC_BLOCK_INLINE __m128i Gained(__m128i v, __m128i gain)
 {
@@ -200,14 +204,8 @@ void FrontEndBlocks(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t
     const uint16_t* const lutG = f.lut[kChannelG];
     const uint16_t* const lutB = f.lut[kChannelB];
     const uint32_t width = f.width;
-    uint32_t i = x;
-    // Green balancing reads B[x + 8]: whole blocks with a column to their right.
-    for (; i + kBlock < width; i += kBlock) {
-        const __m128i la = Levels(ra + i);
-        const __m128i lb = Levels(rb + i);
-        __m128i va = la, vb = lb;
-        if constexpr (Balance)
-            sse::BalanceGreens(la, lb, Levels(rb + i + 1), va, vb);
+    // The stages after green balancing, on eight sites from i.
+    auto finish = [&](__m128i va, __m128i vb, uint32_t i) {
         if (black) {
             const __m128i max = Set16(BayerColorFrame::kLevelMax);
             va = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(va, k.black), _mm_setzero_si128()), max);
@@ -226,6 +224,28 @@ void FrontEndBlocks(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t
             Store16(a + i, va);
             Store16(b + i, vb);
         }
+    };
+    uint32_t i = x;
+    if constexpr (Balance) {
+        // Two blocks at a time on bytes, widened only for the stages after;
+        // they read B[x + 16]: blocks with a column to their right.
+        const __m128i z = _mm_setzero_si128();
+        for (; i + 2 * kBlock < width; i += 2 * kBlock) {
+            const __m128i la = Bytes16(ra + i), lb = Bytes16(rb + i);
+            __m128i wa = la, wb = lb;
+            sse::BalanceGreens16(la, lb, Bytes16(rb + i + 1), wa, wb);
+            finish(_mm_unpacklo_epi8(wa, z), _mm_unpacklo_epi8(wb, z), i);
+            finish(_mm_unpackhi_epi8(wa, z), _mm_unpackhi_epi8(wb, z), i + kBlock);
+        }
+    }
+    // Green balancing reads B[x + 8]: whole blocks with a column to their right.
+    for (; i + kBlock < width; i += kBlock) {
+        const __m128i la = Levels(ra + i);
+        const __m128i lb = Levels(rb + i);
+        __m128i va = la, vb = lb;
+        if constexpr (Balance)
+            sse::BalanceGreens(la, lb, Levels(rb + i + 1), va, vb);
+        finish(va, vb, i);
     }
     x = i;
 }
