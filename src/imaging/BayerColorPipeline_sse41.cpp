@@ -205,7 +205,7 @@ void FrontEndBlocks(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t
     const uint16_t* const lutB = f.lut[kChannelB];
     const uint32_t width = f.width;
     // The stages after green balancing, on eight sites from i.
-    auto finish = [&](__m128i va, __m128i vb, uint32_t i) {
+    auto finish = [&](__m128i va, __m128i vb, uint32_t i) __attribute__((always_inline)) {
         if (black) {
             const __m128i max = Set16(BayerColorFrame::kLevelMax);
             va = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(va, k.black), _mm_setzero_si128()), max);
@@ -299,6 +299,11 @@ void SharpenVector(const BayerColorFrame& f, const uint16_t* up, const uint16_t*
     const uint32_t end = first + (f.width - first) / kBlock * kBlock;
     const __m128i s = _mm_set1_epi32(f.strength);
     const __m128i lim = Set16(BayerColorFrame::kLevelMax);
+    // A strength whose scaled differences (at most 255 x s >> 7) stay within
+    // 16 bits, beside a level, is applied in 16-bit lanes.
+    constexpr int kNarrowStrength = (INT16_MAX - BayerColorFrame::kLevelMax) * 128 / BayerColorFrame::kLevelMax;
+    const bool narrow = f.strength >= -kNarrowStrength && f.strength <= kNarrowStrength;
+    const __m128i s16 = Set16(narrow ? f.strength : 0);
     uint32_t j = first;
     // A block whose window reaches past the row goes to the plain code.
     for (; j + kBlock <= end && j + kBlock - 1 + first < f.width; j += kBlock) {
@@ -310,6 +315,14 @@ void SharpenVector(const BayerColorFrame& f, const uint16_t* up, const uint16_t*
         }
         __m128i diff = _mm_sub_epi16(v, _mm_srli_epi16(sum, 4));
         diff = _mm_min_epi16(_mm_max_epi16(diff, Set16(-BayerColorFrame::kLevelMax)), lim);
+        if (narrow) {
+            // (diff x s) >> 7 from the two halves of the 32-bit product; it fits 16 bits.
+            const __m128i lo = _mm_mullo_epi16(diff, s16), hi = _mm_mulhi_epi16(diff, s16);
+            const __m128i scaled = _mm_or_si128(_mm_srli_epi16(lo, 7), _mm_slli_epi16(hi, 9));
+            const __m128i sharp = _mm_add_epi16(v, scaled);
+            Store16(out + j, _mm_min_epi16(_mm_max_epi16(sharp, _mm_setzero_si128()), lim));
+            continue;
+        }
         const __m128i lo = _mm_add_epi32(_mm_cvtepu16_epi32(v),
                                          _mm_srai_epi32(_mm_mullo_epi32(_mm_cvtepi16_epi32(diff), s), 7));
         const __m128i hi = _mm_add_epi32(_mm_cvtepu16_epi32(_mm_srli_si128(v, 8)),

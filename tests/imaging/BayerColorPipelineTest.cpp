@@ -336,6 +336,8 @@ std::vector<BayerModelSettings> ModelCases()
     // Matrix entries beyond 16 bits: small levels still come out in range.
     BayerModelSettings wide = all;
     wide.matrix = {40000, -39000, -900, -20, 33000, -32600, 70, -50000, 50200};
+    // A sharpening strength whose scaled differences need more than 16 bits.
+    wide.sharpness = 100000;
     cases.push_back(wide);
     return cases;
 }
