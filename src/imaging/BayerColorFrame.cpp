@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <xmmintrin.h>
 
@@ -215,6 +216,7 @@ int BayerColorFrame::Setup(CameraISP& isp, const CameraFrameHead& head, uint8_t*
     levelG = (isp.LevelGr() + isp.LevelGb()) / 2;
     isp.SetLevelG(levelG);
     levelB = isp.LevelB();
+    contrastFixed = vector && contrastOn ? bayer::FixedContrastFactor(*this) : -1;
 
     raw = in;
     out = outBuf;
@@ -339,6 +341,34 @@ void HotRowPlain(const BayerColorFrame& f, uint32_t y)
 }
 
 } // namespace
+
+int FixedContrast(int v, int centre, int factor)
+{
+    const int scaled = (v - centre) * kFixedContrastScale * factor;
+    return Clamp8(((scaled + (1 << (kFixedContrastBits - 1))) >> kFixedContrastBits) + centre);
+}
+
+int FixedContrastFactor(const BayerColorFrame& f)
+{
+    const int centres[] = {f.levelR, f.levelG, f.levelB};
+    for (int centre : centres)
+        if (centre < 0 || centre > BayerColorFrame::kLevelMax)
+            return -1;
+    // Factor 1.0 is 2^15 / 4; the nearest factors either side of f's.
+    const double one = static_cast<double>(1 << kFixedContrastBits) / kFixedContrastScale;
+    const int nearest = static_cast<int>(std::lround(static_cast<double>(f.fSingle) * one));
+    for (int factor : {nearest, nearest - 1, nearest + 1}) {
+        if (factor < 0 || factor > INT16_MAX)
+            continue;
+        bool same = true;
+        for (int centre : centres)
+            for (int v = 0; v <= BayerColorFrame::kLevelMax && same; ++v)
+                same = FixedContrast(v, centre, factor) == ContrastRounded(f, v, centre);
+        if (same)
+            return factor;
+    }
+    return -1;
+}
 
 void HotPixelsPlain(const BayerColorFrame& f, uint32_t pair)
 {

@@ -55,6 +55,7 @@ struct BayerColorFrame {
     bool contrastOn = false;
     double f = 1.0;
     float fSingle = 1.0f;
+    int contrastFixed = -1; // vector rules: a 16-bit factor that gives the same levels (bayer::FixedContrast), or -1
     int levelR = 0, levelG = 0, levelB = 0;
 
     // Buffers.
@@ -183,6 +184,15 @@ void PackPlain(const BayerColorFrame& f, int planeRow, uint8_t* outRow);
 
 // Contrast of one level as the vector interior rounds it (single precision, ties to even).
 int ContrastRounded(const BayerColorFrame& f, int v, int centre);
+
+// The same in 16-bit fixed point, as pmulhrsw computes it:
+// ((4 (v - centre) x factor + 2^14) >> 15) + centre, clamped to a level.
+constexpr int kFixedContrastScale = 4;  // v - centre times this fits 16 bits
+constexpr int kFixedContrastBits = 15;
+int FixedContrast(int v, int centre, int factor);
+// A factor with which FixedContrast gives ContrastRounded for every level
+// and centre of the frame, or -1 when none near f does.
+int FixedContrastFactor(const BayerColorFrame& f);
 
 } // namespace bayer
 } // namespace qmc

@@ -336,18 +336,33 @@ void SharpenVector(const BayerColorFrame& f, const uint16_t* up, const uint16_t*
 
 // ------------------------------------------------------------ demosaic
 
+// How the interior's contrast is computed: not at all, in single precision,
+// or in 16-bit fixed point where that gives the same levels.
+constexpr int kContrastOff = 0;
+constexpr int kContrastFloat = 1;
+constexpr int kContrastFixed = 2;
+
+int ContrastModeOf(const BayerColorFrame& f)
+{
+    return !f.contrastOn ? kContrastOff : f.contrastFixed >= 0 ? kContrastFixed : kContrastFloat;
+}
+
 struct ContrastConsts {
     __m128 f;
     __m128i centre[3];
     __m128 centreF[3];
+    __m128i factor16;
+    __m128i centre16[3];
 
     explicit ContrastConsts(const BayerColorFrame& fr)
     {
         f = _mm_set1_ps(fr.fSingle);
+        factor16 = Set16(std::max(fr.contrastFixed, 0));
         const int levels[3] = {fr.levelR, fr.levelG, fr.levelB};
         for (int c = 0; c < 3; ++c) {
             centre[c] = _mm_set1_epi32(levels[c]);
             centreF[c] = _mm_set1_ps(static_cast<float>(levels[c]));
+            centre16[c] = Set16(levels[c]);
         }
     }
 };
@@ -360,13 +375,17 @@ QMC_BLOCK_INLINE __m128i ContrastHalf(const ContrastConsts& k, int c, __m128i v3
 
 // Eight levels of a channel with the contrast of the interior, still in 16
 // bits (packing to bytes clamps them).
-template <bool Contrast>
+template <int Contrast>
 QMC_BLOCK_INLINE __m128i Contrasted(const ContrastConsts& k, int c, __m128i v)
 {
-    if constexpr (Contrast) {
+    if constexpr (Contrast == kContrastFloat) {
         const __m128i lo = ContrastHalf(k, c, _mm_cvtepu16_epi32(v));
         const __m128i hi = ContrastHalf(k, c, _mm_cvtepu16_epi32(_mm_srli_si128(v, 8)));
         v = _mm_packs_epi32(lo, hi);
+    } else if constexpr (Contrast == kContrastFixed) {
+        // bayer::FixedContrast; the levels and centres are below 256, so 4 (v - centre) fits 16 bits.
+        const __m128i d = _mm_slli_epi16(_mm_sub_epi16(v, k.centre16[c]), 2);
+        v = _mm_add_epi16(_mm_mulhrs_epi16(d, k.factor16), k.centre16[c]);
     }
     return v;
 }
@@ -391,7 +410,7 @@ QMC_BLOCK_INLINE __m128i Diagonals(const uint16_t* p, const uint16_t* q, uint32_
 }
 
 // Eight pixels of the upper row from x: Gr at even lanes, R at odd lanes.
-template <bool Contrast>
+template <int Contrast>
 QMC_BLOCK_INLINE Rgb16 UpperRow(const ContrastConsts& k, const uint16_t* bp, const uint16_t* a, const uint16_t* b, uint32_t x)
 {
     const __m128i even = EvenLanes();
@@ -405,7 +424,7 @@ QMC_BLOCK_INLINE Rgb16 UpperRow(const ContrastConsts& k, const uint16_t* bp, con
 }
 
 // Eight pixels of the lower row from x: B at even lanes, Gb at odd lanes.
-template <bool Contrast>
+template <int Contrast>
 QMC_BLOCK_INLINE Rgb16 LowerRow(const ContrastConsts& k, const uint16_t* a, const uint16_t* b, const uint16_t* an, uint32_t x)
 {
     const __m128i even = EvenLanes();
@@ -428,7 +447,7 @@ QMC_BLOCK_INLINE void StorePlanes(const Rgb16& v, uint8_t* r, uint8_t* g, uint8_
 // Blocks of eight into the planes from x while x + 10 <= width; returns the
 // first column left over. The plane rows are locals: the byte stores could
 // alias the frame's fields otherwise.
-template <bool Contrast>
+template <int Contrast>
 uint32_t DemosaicBlocks(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
                         const uint16_t* an, uint32_t x)
 {
@@ -452,7 +471,17 @@ uint32_t DemosaicBlocks(const BayerColorFrame& f, const uint16_t* bp, const uint
 void DemosaicIntoPlanes(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
                         const uint16_t* an, uint32_t x)
 {
-    x = f.contrastOn ? DemosaicBlocks<true>(f, bp, a, b, an, x) : DemosaicBlocks<false>(f, bp, a, b, an, x);
+    switch (ContrastModeOf(f)) {
+    case kContrastOff:
+        x = DemosaicBlocks<kContrastOff>(f, bp, a, b, an, x);
+        break;
+    case kContrastFixed:
+        x = DemosaicBlocks<kContrastFixed>(f, bp, a, b, an, x);
+        break;
+    default:
+        x = DemosaicBlocks<kContrastFloat>(f, bp, a, b, an, x);
+        break;
+    }
     if (x + 2 < f.width)
         bayer::DemosaicCells(f, bp, a, b, an, x, f.width - 2);
 }
@@ -631,7 +660,7 @@ QMC_BLOCK_INLINE void EmitRow16(const Rgb16& h0, const Rgb16& h1, bool swap, uin
 
 // Blocks of sixteen pixels from column 2 straight into the output rows, the
 // rest of the interior into the planes; returns the first column left to pack.
-template <bool Contrast, int Bpp, bool Luma16, bool Mirror>
+template <int Contrast, int Bpp, bool Luma16, bool Mirror>
 uint32_t DemosaicPackBlocks(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
                             const uint16_t* an, uint8_t* outA, uint8_t* outB)
 {
@@ -654,13 +683,20 @@ using DemosaicPackFn = uint32_t (*)(const BayerColorFrame&, const uint16_t*, con
                                     const uint16_t*, uint8_t*, uint8_t*);
 
 template <int Bpp, bool Luma16, bool Mirror>
-DemosaicPackFn DemosaicPackFor(bool contrast)
+DemosaicPackFn DemosaicPackFor(int contrast)
 {
-    return contrast ? DemosaicPackBlocks<true, Bpp, Luma16, Mirror> : DemosaicPackBlocks<false, Bpp, Luma16, Mirror>;
+    switch (contrast) {
+    case kContrastOff:
+        return DemosaicPackBlocks<kContrastOff, Bpp, Luma16, Mirror>;
+    case kContrastFixed:
+        return DemosaicPackBlocks<kContrastFixed, Bpp, Luma16, Mirror>;
+    default:
+        return DemosaicPackBlocks<kContrastFloat, Bpp, Luma16, Mirror>;
+    }
 }
 
 template <int Bpp, bool Luma16>
-DemosaicPackFn DemosaicPackFor(bool contrast, bool mirror)
+DemosaicPackFn DemosaicPackFor(int contrast, bool mirror)
 {
     return mirror ? DemosaicPackFor<Bpp, Luma16, true>(contrast) : DemosaicPackFor<Bpp, Luma16, false>(contrast);
 }
@@ -669,13 +705,14 @@ uint32_t DemosaicPackVector(const BayerColorFrame& f, const uint16_t* bp, const 
                             const uint16_t* an, uint8_t* outA, uint8_t* outB)
 {
     const bool luma = f.pack != BayerPackMode::Colour;
+    const int contrast = ContrastModeOf(f);
     DemosaicPackFn fn = nullptr;
     if (f.bytesPerPixel == 1 && luma)
-        fn = DemosaicPackFor<1, true>(f.contrastOn, f.mirrorH);
+        fn = DemosaicPackFor<1, true>(contrast, f.mirrorH);
     else if (f.bytesPerPixel == 3)
-        fn = luma ? DemosaicPackFor<3, true>(f.contrastOn, f.mirrorH) : DemosaicPackFor<3, false>(f.contrastOn, f.mirrorH);
+        fn = luma ? DemosaicPackFor<3, true>(contrast, f.mirrorH) : DemosaicPackFor<3, false>(contrast, f.mirrorH);
     else if (f.bytesPerPixel == 4)
-        fn = luma ? DemosaicPackFor<4, true>(f.contrastOn, f.mirrorH) : DemosaicPackFor<4, false>(f.contrastOn, f.mirrorH);
+        fn = luma ? DemosaicPackFor<4, true>(contrast, f.mirrorH) : DemosaicPackFor<4, false>(contrast, f.mirrorH);
     if (fn != nullptr)
         return fn(f, bp, a, b, an, outA, outB);
     // No block packing for this output: everything through the planes.

@@ -338,6 +338,8 @@ std::vector<BayerModelSettings> ModelCases()
     wide.matrix = {40000, -39000, -900, -20, 33000, -32600, 70, -50000, 50200};
     // A sharpening strength whose scaled differences need more than 16 bits.
     wide.sharpness = 100000;
+    // A contrast factor of 1.5: half-way levels round to even.
+    wide.contrast = 75;
     cases.push_back(wide);
     return cases;
 }
