@@ -3,6 +3,7 @@
 // of settings, best-of timing and the hash that shows an output unchanged.
 
 #include "imaging/CameraISP.h"
+#include "imaging/IspFixtures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,14 +49,7 @@ inline CameraFrameHead RawHead(const Size& size)
 // gamma, black level, both mirrors, a colour matrix).
 inline CameraImageSettings Settings(uint32_t type, bool allOn)
 {
-    CameraImageSettings s{};
-    s.outputMediaType = type;
-    s.saturation = kNeutralSaturation;
-    s.contrast = kNeutralContrast;
-    s.gamma = kNeutralGamma;
-    s.lutContrast = kNeutralLutContrast;
-    const int32_t identity[9] = {kMatrixOne, 0, 0, 0, kMatrixOne, 0, 0, 0, kMatrixOne};
-    std::copy(std::begin(identity), std::end(identity), s.colorMatrix);
+    CameraImageSettings s = NeutralIspSettings(type);
     if (allOn) {
         s.sharpness = 20;
         s.saturation = 100;
