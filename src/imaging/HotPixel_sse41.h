@@ -33,6 +33,20 @@ static inline __m128i ReplaceHot16(__m128i v, __m128i up, __m128i down, __m128i 
     return _mm_blendv_epi8(_mm_min_epu16(lr, ud), v, keep);
 }
 
+// Whether some pixel rises more than the threshold over both its upper and
+// its lower neighbour: only such a pixel can be hot.
+static inline bool RisesOverBoth8(__m128i v, __m128i up, __m128i down)
+{
+    const __m128i rise = _mm_subs_epu8(v, _mm_adds_epu8(_mm_max_epu8(up, down), _mm_set1_epi8(kHotRise)));
+    return !_mm_testz_si128(rise, rise);
+}
+
+static inline bool RisesOverBoth16(__m128i v, __m128i up, __m128i down)
+{
+    const __m128i rise = _mm_subs_epu16(v, _mm_adds_epu16(_mm_max_epu16(up, down), _mm_set1_epi16(kHotRise)));
+    return !_mm_testz_si128(rise, rise);
+}
+
 static inline __m128i Load8x8(const uint8_t* p)
 {
     return _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
@@ -98,7 +112,14 @@ static inline void HotPixelsRowBlocks(uint8_t* row, const uint8_t* up, const uin
     for (; x + 16 <= x1; x += 16) {
         uint8_t* p = row + x;
         const __m128i v = load16(p);
-        __m128i out = ReplaceHot8(v, load16(up + x), load16(down + x), _mm_alignr_epi8(v, prevIn, 16 - D), load16(p + D));
+        const __m128i u = load16(up + x), dn = load16(down + x);
+        // No pixel rising far enough over the rows above and below: none is
+        // hot, whatever its left neighbours became.
+        if (!RisesOverBoth8(v, u, dn)) {
+            prevIn = prevOut = v;
+            continue;
+        }
+        __m128i out = ReplaceHot8(v, u, dn, _mm_alignr_epi8(v, prevIn, 16 - D), load16(p + D));
         const int unchangedPrev = _mm_movemask_epi8(_mm_cmpeq_epi8(prevIn, prevOut)) & kPairLeftMask;
         const int unchangedInner = _mm_movemask_epi8(_mm_cmpeq_epi8(out, v)) & kInnerLeftMask;
         if (unchangedPrev != kPairLeftMask || unchangedInner != kInnerLeftMask) {
@@ -130,7 +151,12 @@ static inline void HotPixelsRowBlocks(uint16_t* row, const uint16_t* up, const u
     for (uint32_t x = x0; x + 8 <= x1; x += 8) {
         uint16_t* p = row + x;
         const __m128i v = Load16x8(p);
-        const __m128i u = Load16x8(up + x), dn = Load16x8(down + x), right = Load16x8(p + D);
+        const __m128i u = Load16x8(up + x), dn = Load16x8(down + x);
+        if (!RisesOverBoth16(v, u, dn)) {
+            prevIn = prevOut = v;
+            continue;
+        }
+        const __m128i right = Load16x8(p + D);
         __m128i out = ReplaceHot16(v, u, dn, _mm_alignr_epi8(v, prevIn, 16 - 2 * D), right);
         if ((_mm_movemask_epi8(_mm_cmpeq_epi16(prevIn, prevOut)) & kLeftMask) != kLeftMask)
             out = ReplaceHot16(v, u, dn, _mm_alignr_epi8(v, prevOut, 16 - 2 * D), right);
