@@ -21,15 +21,15 @@ fi
 for bits in 32 64; do
     build="$ROOT/build/native$bits"
     flags=""
-    libdir=/usr/lib/x86_64-linux-gnu
+    triplet=x86_64-linux-gnu
     if [ "$bits" = 32 ]; then
         flags="-m32"
-        libdir=/usr/lib/i386-linux-gnu
+        triplet=i386-linux-gnu
     fi
-    cmake -S "$ROOT/bench/native" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DQMC_ARCH_FLAGS="$flags" -DCMAKE_LIBRARY_PATH="$libdir" \
-        -DCMAKE_INCLUDE_PATH="/usr/include/$(basename "$(dirname "$libdir/x")")" > "$build.configure.log" 2>&1 ||
-        { cat "$build.configure.log"; exit 1; }
+    # OpenCV's headers are shared but for its configuration header, which is per architecture.
+    cmake -S "$ROOT/bench/native" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMC_ARCH_FLAGS="$flags" \
+        -DCMAKE_LIBRARY_PATH="/usr/lib/$triplet" -DCMAKE_INCLUDE_PATH="/usr/include/$triplet" \
+        > "$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
     cmake --build "$build" > "$build.build.log" 2>&1 || { cat "$build.build.log"; exit 1; }
 done
 status=0
