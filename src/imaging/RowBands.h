@@ -47,7 +47,7 @@ constexpr uint32_t kMinBandUnits = 8;
 constexpr size_t kMinBandSites = 16 * 1024;
 // Several bands a thread: a thread slowed down by other work on the machine
 // then holds up the frame by a small band, not by a whole share of it.
-constexpr int kBandsPerThread = 4;
+constexpr int kBandsPerThread = 2;
 
 // How many bands a frame of units units of unitSites sites each gets on
 // threads threads; 1 runs the frame on the caller's thread.
