@@ -308,11 +308,13 @@ void SharpenVector(const BayerColorFrame& f, const uint16_t* up, const uint16_t*
     // A block whose window reaches past the row goes to the plain code.
     for (; j + kBlock <= end && j + kBlock - 1 + first < f.width; j += kBlock) {
         const __m128i v = Load16(row + j);
-        __m128i sum = v;
-        for (int t = -2; t <= 2; ++t) {
+        // The window's three rows at its five columns, added as a tree so the additions do not wait on each other.
+        auto column = [&](int t) {
             const ptrdiff_t o = static_cast<ptrdiff_t>(j) + t * static_cast<ptrdiff_t>(d);
-            sum = _mm_add_epi16(sum, _mm_add_epi16(_mm_add_epi16(Load16(up + o), Load16(row + o)), Load16(down + o)));
-        }
+            return _mm_add_epi16(_mm_add_epi16(Load16(up + o), Load16(row + o)), Load16(down + o));
+        };
+        const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(v, column(-2)), _mm_add_epi16(column(-1), column(0))),
+                                          _mm_add_epi16(column(1), column(2)));
         __m128i diff = _mm_sub_epi16(v, _mm_srli_epi16(sum, 4));
         diff = _mm_min_epi16(_mm_max_epi16(diff, Set16(-BayerColorFrame::kLevelMax)), lim);
         if (narrow) {
