@@ -204,8 +204,13 @@ int BayerColorFrame::Setup(CameraISP& isp, const CameraFrameHead& head, uint8_t*
     correctionNeutral = m == identity && gainR == kNeutralGain && gainG == kNeutralGain && gainB == kNeutralGain &&
                         (vector ? !eOn : k <= kPercent);
     toneOn = isp.ToneStageOn();
-    for (int c = 0; c < kColourChannels; ++c)
+    for (int c = 0; c < kColourChannels; ++c) {
         lut[c] = isp.ChannelTable(c).data();
+        // A custom curve may hold levels above 12 bits; the planes take 8.
+        if (toneOn)
+            for (int v = 0; v < kChannelLutEntries; ++v)
+                lut8[c][v] = static_cast<uint8_t>(std::min<int>(lut[c][v], kLevelMax));
+    }
 
     sharpenOn = p.sharpness != 0;
     strength = isp.SharpenStrength();
@@ -417,8 +422,7 @@ void CorrectCell(const BayerColorFrame& f, int& gr, int& r, int& bl, int& gb)
 
 int Tone(const BayerColorFrame& f, int channel, int v)
 {
-    // A custom curve may hold levels above 12 bits; the planes take 8.
-    return std::min<int>(f.lut[channel][v], BayerColorFrame::kLevelMax);
+    return f.lut8[channel][v];
 }
 
 } // namespace

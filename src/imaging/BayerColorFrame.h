@@ -48,6 +48,8 @@ struct BayerColorFrame {
     bool correctionNeutral = false; // identity matrix, neutral gains, no brightening: a no-op
     bool toneOn = false;
     std::array<const uint16_t*, 3> lut{};
+    // The channel tables as the planes take them: clamped to 8 bits.
+    std::array<std::array<uint8_t, kChannelLutEntries>, 3> lut8{};
 
     // Sharpening and contrast.
     bool sharpenOn = false;

@@ -152,21 +152,18 @@ QMC_BLOCK_INLINE __m128i Brighten(bool eOn, const FrontEndConsts& k, __m128i v)
 
 // Eight levels through the tables of their sites (even and odd lanes), written
 // straight to the ring: a vector reload of scalar stores would stall.
-QMC_BLOCK_INLINE void ToneStore(const uint16_t* evenLut, const uint16_t* oddLut, __m128i v, uint16_t* dst)
+QMC_BLOCK_INLINE void ToneStore(const uint8_t* evenLut, const uint8_t* oddLut, __m128i v, uint16_t* dst)
 {
-    const uint16_t max = BayerColorFrame::kLevelMax;
-    dst[0] = std::min(evenLut[_mm_extract_epi16(v, 0)], max);
-    dst[1] = std::min(oddLut[_mm_extract_epi16(v, 1)], max);
-    dst[2] = std::min(evenLut[_mm_extract_epi16(v, 2)], max);
-    dst[3] = std::min(oddLut[_mm_extract_epi16(v, 3)], max);
-    dst[4] = std::min(evenLut[_mm_extract_epi16(v, 4)], max);
-    dst[5] = std::min(oddLut[_mm_extract_epi16(v, 5)], max);
-    dst[6] = std::min(evenLut[_mm_extract_epi16(v, 6)], max);
-    dst[7] = std::min(oddLut[_mm_extract_epi16(v, 7)], max);
+    dst[0] = evenLut[_mm_extract_epi16(v, 0)];
+    dst[1] = oddLut[_mm_extract_epi16(v, 1)];
+    dst[2] = evenLut[_mm_extract_epi16(v, 2)];
+    dst[3] = oddLut[_mm_extract_epi16(v, 3)];
+    dst[4] = evenLut[_mm_extract_epi16(v, 4)];
+    dst[5] = oddLut[_mm_extract_epi16(v, 5)];
+    dst[6] = evenLut[_mm_extract_epi16(v, 6)];
+    dst[7] = oddLut[_mm_extract_epi16(v, 7)];
 }
 
-// The whole blocks of a row pair; the stages switched by the settings are
-// template arguments, the frame's fields locals (the ring stores could alias them).
 // The corrected levels of four cells from the gained lanes ga = (Gr, R) and
 // gb = (B, Gb), each before brightening, in 32-bit lanes. Madd: the matrix
 // fits 16 bits, so pairs of products come from pmaddwd, exactly.
@@ -200,9 +197,9 @@ void FrontEndBlocks(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t
     const FrontEndConsts k(f);
     const bool black = f.blackLevel != 0;
     const bool eOn = f.eOn;
-    const uint16_t* const lutR = f.lut[kChannelR];
-    const uint16_t* const lutG = f.lut[kChannelG];
-    const uint16_t* const lutB = f.lut[kChannelB];
+    const uint8_t* const lutR = f.lut8[kChannelR].data();
+    const uint8_t* const lutG = f.lut8[kChannelG].data();
+    const uint8_t* const lutB = f.lut8[kChannelB].data();
     const uint32_t width = f.width;
     // The stages after green balancing, on eight sites from i.
     auto finish = [&](__m128i va, __m128i vb, uint32_t i) __attribute__((always_inline)) {
