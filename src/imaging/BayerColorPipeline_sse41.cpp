@@ -395,7 +395,8 @@ struct Rgb16 {
     __m128i r, g, b;
 };
 
-QMC_BLOCK_INLINE __m128i EvenLanes() { return _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1); }
+// a with its even lanes taken from b (an immediate blend: no mask register).
+QMC_BLOCK_INLINE __m128i EvenFrom(__m128i a, __m128i b) { return _mm_blend_epi16(a, b, 0x55); }
 
 // (p[x - 1] + p[x + 1]) >> 1 for eight x.
 QMC_BLOCK_INLINE __m128i Across(const uint16_t* p, uint32_t x) { return Avg2(Load16(p + x - 1), Load16(p + x + 1)); }
@@ -412,28 +413,26 @@ QMC_BLOCK_INLINE __m128i Diagonals(const uint16_t* p, const uint16_t* q, uint32_
 template <int Contrast>
 QMC_BLOCK_INLINE Rgb16 UpperRow(const ContrastConsts& k, const uint16_t* bp, const uint16_t* a, const uint16_t* b, uint32_t x)
 {
-    const __m128i even = EvenLanes();
     const __m128i vA = Load16(a + x);
     const __m128i hA = Across(a, x);
     const __m128i vBpB = Avg2(Load16(bp + x), Load16(b + x));
     const __m128i diagA = Diagonals(bp, b, x);
-    return {Contrasted<Contrast>(k, 0, _mm_blendv_epi8(vA, hA, even)),
-            Contrasted<Contrast>(k, 1, _mm_blendv_epi8(Avg2(vBpB, hA), Avg2(diagA, vA), even)),
-            Contrasted<Contrast>(k, 2, _mm_blendv_epi8(diagA, vBpB, even))};
+    return {Contrasted<Contrast>(k, 0, EvenFrom(vA, hA)),
+            Contrasted<Contrast>(k, 1, EvenFrom(Avg2(vBpB, hA), Avg2(diagA, vA))),
+            Contrasted<Contrast>(k, 2, EvenFrom(diagA, vBpB))};
 }
 
 // Eight pixels of the lower row from x: B at even lanes, Gb at odd lanes.
 template <int Contrast>
 QMC_BLOCK_INLINE Rgb16 LowerRow(const ContrastConsts& k, const uint16_t* a, const uint16_t* b, const uint16_t* an, uint32_t x)
 {
-    const __m128i even = EvenLanes();
     const __m128i vB = Load16(b + x);
     const __m128i vAAn = Avg2(Load16(a + x), Load16(an + x));
     const __m128i hB = Across(b, x);
     const __m128i diagB = Diagonals(a, an, x);
-    return {Contrasted<Contrast>(k, 0, _mm_blendv_epi8(vAAn, diagB, even)),
-            Contrasted<Contrast>(k, 1, _mm_blendv_epi8(Avg2(diagB, vB), Avg2(vAAn, hB), even)),
-            Contrasted<Contrast>(k, 2, _mm_blendv_epi8(hB, vB, even))};
+    return {Contrasted<Contrast>(k, 0, EvenFrom(vAAn, diagB)),
+            Contrasted<Contrast>(k, 1, EvenFrom(Avg2(diagB, vB), Avg2(vAAn, hB))),
+            Contrasted<Contrast>(k, 2, EvenFrom(hB, vB))};
 }
 
 QMC_BLOCK_INLINE void StorePlanes(const Rgb16& v, uint8_t* r, uint8_t* g, uint8_t* b, uint32_t x)
