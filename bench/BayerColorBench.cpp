@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr double kBudgetSeconds = 0.4; // per measurement
-constexpr int kMinRuns = 3;
-
 struct Format {
     uint32_t type;
     int bytes;
@@ -81,10 +78,9 @@ int main(int argc, char** argv)
                         continue;
                     }
                     // The copy runs right before each measurement, so both see the same machine load.
-                    const double copy = bench::BestSeconds([] {}, [&] { std::memcpy(out.data(), copySrc.data(), bytes); },
-                                                           kBudgetSeconds, kMinRuns);
+                    const double copy = bench::BestSeconds([] {}, [&] { std::memcpy(out.data(), copySrc.data(), bytes); });
                     const double copyMp = sites / copy / 1e6;
-                    const double mp = sites / bench::BestSeconds(restore, process, kBudgetSeconds, kMinRuns) / 1e6;
+                    const double mp = sites / bench::BestSeconds(restore, process) / 1e6;
                     char sizeText[24];
                     std::snprintf(sizeText, sizeof sizeText, "%ux%u", size.w, size.h);
                     std::printf("%-10s %-6s %-6s %-8s %10.1f %12.1f %7.2f  %s\n", sizeText, format.name,

@@ -1,39 +1,21 @@
 #pragma once
-// What the pipeline benchmarks share: the frame they process, the two sets
-// of settings, best-of timing and the hash that shows an output unchanged.
+// What the Bayer colour benchmarks share besides the timing: the raw head,
+// the two sets of settings and the hash that shows an output unchanged.
+
+#include "PipelineBench.h"
 
 #include "imaging/CameraISP.h"
 #include "imaging/IspFixtures.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 namespace bench {
 
-using Clock = std::chrono::steady_clock;
-
-struct Size {
-    uint32_t w, h;
-};
-constexpr Size kSizes[] = {{1280, 960}, {2592, 1944}, {4608, 3456}};
-
 // White-balance gains of the all-on settings (G stays neutral).
 constexpr uint32_t kAllOnGainR = 150;
 constexpr uint32_t kAllOnGainB = 110;
-
-// A smooth ramp with noise: every stage has work, few pixels are hot.
-inline std::vector<uint8_t> RawFrame(const Size& size)
-{
-    std::mt19937 rng(1);
-    const size_t sites = static_cast<size_t>(size.w) * size.h;
-    std::vector<uint8_t> raw(sites);
-    for (size_t i = 0; i < sites; ++i)
-        raw[i] = static_cast<uint8_t>(60 + (i % size.w) * 120 / size.w + (rng() & 31));
-    return raw;
-}
 
 inline CameraFrameHead RawHead(const Size& size)
 {
@@ -81,23 +63,6 @@ inline uint64_t Hash(const uint8_t* p, size_t n, uint64_t h = 146959810393466560
     for (size_t i = 0; i < n; ++i)
         h = (h ^ p[i]) * 1099511628211ull;
     return h;
-}
-
-// Seconds of one call of run: the best of at least minRuns calls and of as
-// many as fit in budget seconds, with prepare (not timed) before each call.
-template <typename Prepare, typename Run>
-double BestSeconds(Prepare prepare, Run run, double budget, int minRuns)
-{
-    double best = 1e30, total = 0;
-    for (int i = 0; i < minRuns || total < budget; ++i) {
-        prepare();
-        const auto t0 = Clock::now();
-        run();
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        best = std::min(best, s);
-        total += s;
-    }
-    return best;
 }
 
 } // namespace bench

@@ -348,6 +348,42 @@ typedef void (QMC_API *CameraCaptureCallback)(CameraHandle handle, uint8_t* raw,
 
 /* Identity */
 CameraStatus QMC_API CameraSdkGetVersionString(char out[32]);
+/* The capability block with the camera's own tables (see CameraCapability);
+ * CAMERA_STATUS_NOT_INITIALIZED before initialisation has finished,
+ * CAMERA_STATUS_FAILED on a camera without its device data,
+ * CAMERA_STATUS_INVALID_ARGUMENT for a null out. */
+CameraStatus QMC_API CameraGetCapability(CameraHandle handle, CameraCapability* out);
+/* The 32 bytes of the friendly name; CAMERA_STATUS_NOT_INITIALIZED before
+ * initialisation has finished. */
+CameraStatus QMC_API CameraGetFriendlyName(CameraHandle handle, char out[32]);
+/* Written to the camera's memory; the name read back changes only when the
+ * camera took it (31 characters at most). The camera's status otherwise. */
+CameraStatus QMC_API CameraSetFriendlyName(CameraHandle handle, const char* name);
+/* Serial numbers are 32 bytes, not terminated when all 32 are used. Level 0
+ * is the one read when the camera was opened; levels 1 and 2 are read from
+ * and written to the camera's memory (only they can be written). */
+CameraStatus QMC_API CameraWriteSN(CameraHandle handle, const uint8_t* sn, int level);
+CameraStatus QMC_API CameraReadSN(CameraHandle handle, uint8_t* sn, int level);
+/* The camera's user-data area (CameraCapability.userDataSize bytes):
+ * CAMERA_STATUS_NOT_SUPPORTED when it has none, CAMERA_STATUS_INVALID_ARGUMENT
+ * for a negative length or a range beyond the area. */
+CameraStatus QMC_API CameraSaveUserData(CameraHandle handle, uint32_t offset, const uint8_t* data, int length);
+CameraStatus QMC_API CameraLoadUserData(CameraHandle handle, uint32_t offset, uint8_t* data, int length);
+/* The firmware version text, "v1.0.0.0" for firmware word 0x1000. */
+CameraStatus QMC_API CameraGetFirmwareVision(CameraHandle handle, char out[32]);
+/* The device kind of CameraDeviceInfo (0x2001: network camera). */
+CameraStatus QMC_API CameraGetDeviceType(CameraHandle handle, int* type);
+/* The interface version text, "V1.0.0.9" for configuration version 0x1009. */
+CameraStatus QMC_API CameraGetInerfaceVersion(CameraHandle handle, char out[32]);
+/* needed is always 0: no firmware update is offered. */
+CameraStatus QMC_API CameraCheckFwUpdate(CameraHandle handle, int* needed);
+/* Exported under its decorated name _CameraGetReconnectCount@8: how often
+ * the camera was found lost since it was opened. */
+CameraStatus QMC_API CameraGetReconnectCount(CameraHandle handle, uint32_t* count);
+/* One pulse of duration milliseconds (at most 16383) on the guide port:
+ * direction 0 east, 1 north, 2 south, 3 west. CAMERA_STATUS_NOT_SUPPORTED on
+ * cameras without a guide port. */
+CameraStatus QMC_API CameraPulseGuide(CameraHandle handle, int direction, int duration);
 
 /* Enumeration and opening */
 
@@ -404,13 +440,18 @@ CameraStatus QMC_API CameraSetCallbackFunction(CameraHandle handle, CameraCaptur
                                                CameraCaptureCallback* oldCallback);
 /* CAMERA_STATUS_TIMEOUT without a frame in time (also when the camera is
  * found lost), then CAMERA_STATUS_DEVICE_LOST until it has reconnected;
- * CAMERA_STATUS_TRIGGER_USED_UP for a frame no soft trigger asked for. */
+ * CAMERA_STATUS_TRIGGER_USED_UP for a frame no soft trigger asked for.
+ * Every frame stays intact until it is released. The application's threads
+ * together may hold CAMERA_MAX_HELD_FRAMES frames (waiting requests count);
+ * a request beyond that returns CAMERA_STATUS_FAILED at once. */
+#define CAMERA_MAX_HELD_FRAMES 4
 CameraStatus QMC_API CameraGetRawImageBuffer(CameraHandle handle, CameraFrameHandle* frame, uint32_t timeoutMs);
 /* The frame's image (software-resized when the resolution asks for it),
  * its head in head; null on failure. */
 uint8_t* QMC_API CameraGetImageInfo(CameraHandle handle, CameraFrameHandle frame, CameraFrameHead* head);
 CameraStatus QMC_API CameraGetImageTimestamp(CameraHandle handle, CameraFrameHandle frame, uint64_t* timestamp);
-/* Gives frame back; a null frame gives back the frame last handed out. */
+/* Gives frame back; a null frame gives back the frame last handed out.
+ * CAMERA_STATUS_INVALID_ARGUMENT for a frame that is not held. */
 CameraStatus QMC_API CameraReleaseFrameHandle(CameraHandle handle, CameraFrameHandle frame);
 /* One frame at the snap resolution; the frame stays held until released. */
 CameraStatus QMC_API CameraSnapToBuffer(CameraHandle handle, CameraFrameHandle* frame, CameraFrameHead* head,
@@ -623,6 +664,82 @@ CameraStatus QMC_API CameraGetInputIOState(CameraHandle handle, int input, int* 
 
 /* Display, saving, settings window, guide port */
 
+/* Window handles and device contexts cross this interface as void*, so that
+ * the header needs no windows.h: pass an HWND as it is, cast the HDC of the
+ * display callback back to HDC. CameraRect has the layout of RECT. */
+typedef void* CameraWindowHandle;  /* HWND */
+typedef void* CameraDeviceContext; /* HDC */
+typedef struct CameraRect {
+    int32_t left, top, right, bottom;
+} CameraRect;
+
+/* What the display callback is told about the frame being shown. */
+typedef struct CameraDisplayInfo {
+    int32_t    width, height;  /* of the image */
+    CameraRect destination;    /* screen coordinates */
+    CameraRect source;         /* image coordinates */
+} CameraDisplayInfo;
+
+/* Called by CameraDisplay between drawing the overlays into the frame and
+ * showing it; dc is the HDC of the offscreen surface. */
+typedef void (QMC_API *CameraDisplayCallback)(CameraHandle handle, CameraDeviceContext dc, CameraDisplayInfo* info,
+                                              void* context);
+
+/* Binds the preview to window (an HWND) at the current output size; a
+ * second call replaces the display. CAMERA_STATUS_FAILED when DirectDraw
+ * cannot be set up (no display is left then). The other display functions
+ * give CAMERA_STATUS_NOT_INITIALIZED while no display is bound. */
+CameraStatus QMC_API CameraDisplayInit(CameraHandle handle, CameraWindowHandle window);
+/* 0: fit the window keeping the aspect ratio; 1: scale and offset. */
+CameraStatus QMC_API CameraSetDisplayMode(CameraHandle handle, int mode);
+/* Percent, 100 = one image pixel a screen pixel. CAMERA_STATUS_FAILED in
+ * fit mode, for a scale of 0 or less, a view under 32 image pixels or a
+ * scale at which nothing could be shown; the old scale is kept then. */
+CameraStatus QMC_API CameraSetDisplayScaleRadio(CameraHandle handle, int percent);
+/* Top-left image pixel of the view; a negative value keeps that axis.
+ * CAMERA_STATUS_FAILED in fit mode, while the whole image is shown reduced
+ * and for a view that would leave the image. */
+CameraStatus QMC_API CameraSetDisplayOffset(CameraHandle handle, int x, int y);
+/* Limits the display to width x height of the client area; an axis on
+ * which the limit does not fit keeps the whole client extent. */
+CameraStatus QMC_API CameraSetDisplaySize(CameraHandle handle, int width, int height);
+/* Shows image, described by head: RGB8, BGR8, RGBA8, BGRA8, 8-bit mono and
+ * Bayer, Mono12 and 12-bit Bayer (as grey, the word >> 4);
+ * CAMERA_STATUS_NOT_SUPPORTED for other formats. Failures of DirectDraw are
+ * repaired by rebuilding the display and still give 0. */
+CameraStatus QMC_API CameraDisplay(CameraHandle handle, uint8_t* image, CameraFrameHead* head);
+/* CAMERA_STATUS_INVALID_ARGUMENT for a null callback or before
+ * CameraDisplayInit; the previous callback goes to oldCallback when not null. */
+CameraStatus QMC_API CameraSetDisplayCallbackFun(CameraHandle handle, CameraDisplayCallback callback, void* context,
+                                                 CameraDisplayCallback* oldCallback);
+
+/* Cross lines: index 0 to 8; colour is a COLORREF (red in the low byte).
+ * Any non-zero visible shows the line; hiding keeps its position and colour
+ * (x, y and colour are taken only with a visible line). Lines on the first
+ * row or column are not drawn. */
+CameraStatus QMC_API CameraSetCrossLine(CameraHandle handle, int index, int x, int y, uint32_t color, int visible);
+/* CAMERA_STATUS_INVALID_ARGUMENT for an index outside 0 to 8, nothing written;
+ * visible is written as 0 or 1; null outputs are skipped. */
+CameraStatus QMC_API CameraGetCrossLine(CameraHandle handle, int index, int* x, int* y, uint32_t* color,
+                                        int* visible);
+/* Burns the visible cross lines and measuring windows (AE yellow, WB cyan)
+ * into image, described by head. RGB8, BGR8, RGBA8 and BGRA8 only
+ * (CAMERA_STATUS_NOT_SUPPORTED otherwise, image untouched); the fourth byte
+ * of a pixel is never written. */
+CameraStatus QMC_API CameraImageOverlay(CameraHandle handle, uint8_t* image, CameraFrameHead* head);
+/* Renders text (ANSI, at most 259 characters) in the font fontName with cells
+ * of fontWidth x fontHeight pixels into a box of boxWidth x boxHeight at
+ * (x, y) of image: a fixed advance of one cell, lines broken at the box width,
+ * the baseline at three quarters of the cell. Pixels outside the image are
+ * not written. No camera is needed; unused is not read.
+ * CAMERA_STATUS_INVALID_ARGUMENT for a null pointer, CAMERA_STATUS_NOT_SUPPORTED
+ * for a format other than RGB8, BGR8, RGBA8 and BGRA8, CAMERA_STATUS_FAILED
+ * when the font cannot be made or a size or the box is not positive or too
+ * large. */
+CameraStatus QMC_API CameraDrawText(uint8_t* image, CameraFrameHead* head, const char* fontName, int fontWidth,
+                                    int fontHeight, const char* text, int x, int y, int boxWidth, int boxHeight,
+                                    uint32_t color, uint32_t unused);
+
 /* File kinds of CameraSaveImage: the extension appended to the base name. */
 typedef enum CameraImageFileType {
     ImageFileJpg = 1, /* "<base>.jpg" */
@@ -641,6 +758,33 @@ typedef enum CameraImageFileType {
  * in either case), CAMERA_STATUS_FAILED when the file cannot be written. */
 CameraStatus QMC_API CameraSaveImage(CameraHandle handle, const char* fileBase, uint8_t* image,
                                      CameraFrameHead* head, int fileType, int quality);
+
+/* Pages of the settings window, for CameraSetActivePage. The GigE page also
+ * needs a network camera (device kind 0x2001). */
+typedef enum CameraSettingPage {
+    SettingPageDevInfo = 0x01,
+    SettingPageImage = 0x02,
+    SettingPageExposure = 0x04,
+    SettingPageWhiteBalance = 0x08,
+    SettingPageCrossLine = 0x10,
+    SettingPageVideoOut = 0x20,
+    SettingPageResolution = 0x40,
+    SettingPageGamma = 0x80,
+    SettingPageGige = 0x100
+} CameraSettingPage;
+
+/* Shows (creating it on the calling thread, whose message loop must pump
+ * it) or hides the camera's settings window; -1 when the window cannot be
+ * created or there is none to hide. The host must have registered the
+ * common controls (InitCommonControlsEx) before. CameraUnInit from another
+ * thread waits until the window's thread has taken the window down, so
+ * that thread must keep pumping until the camera is closed. */
+CameraStatus QMC_API CameraShowSettingPage(CameraHandle handle, int show);
+/* The pages (CameraSettingPage bits, 0xFF by default) of the window's next
+ * creation and the index of the tab shown first at each showing. */
+CameraStatus QMC_API CameraSetActivePage(CameraHandle handle, uint32_t pageMask, int pageIndex);
+/* The settings window gets no owner window. */
+CameraStatus QMC_API CameraCreateSettingPageEx(CameraHandle handle);
 
 #ifdef __cplusplus
 }

@@ -10,7 +10,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG="${QMC_LANG:-en_US.UTF-8}"
 
 build_all() {
-    "$ROOT/scripts/setup.sh"
+    QMC_LOCALE_DIR="$BUILD/locale" "$ROOT/scripts/setup.sh"
     cmake --preset win32 -B "$BUILD" > "$BUILD.configure.log" 2>&1 || { cat "$BUILD.configure.log"; return 1; }
     cmake --build "$BUILD" -- -k 0
 }
@@ -30,16 +30,58 @@ fresh_wineprefix() {
     mkdir -p "$WINEPREFIX"
     wineserver -p > /dev/null 2>&1 < /dev/null
     wineboot -i > "$BUILD.wineboot.log" 2>&1 < /dev/null
+    # The test display has no window manager: Wine would wait 2 s for every
+    # managed window that closes. Unmanaged windows close at once.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >> "$BUILD.wineboot.log" 2>&1 < /dev/null
 }
 
-# One X server for every suite that needs a display.
-start_display() {
-    local n=99
+# The depth-16 display tests run in a copy of the prefix: one Wine server
+# keeps one desktop on whichever X server showed it first, so a second
+# display needs a server of its own. Made after fresh_wineprefix.
+second_wineprefix() {
+    export QMC_WINEPREFIX16="$WINEPREFIX-depth16"
+    if [ "${QMC_KEEP_PREFIX:-0}" != 1 ] || [ ! -f "$QMC_WINEPREFIX16/system.reg" ]; then
+        WINEPREFIX="$QMC_WINEPREFIX16" wineserver -k 2>/dev/null || true
+        rm -rf "$QMC_WINEPREFIX16"
+        # The registry reaches its files when the server goes.
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+        cp -a "$WINEPREFIX" "$QMC_WINEPREFIX16"
+    fi
+    # Both servers and their services start here, not from a test (see
+    # fresh_wineprefix).
+    local prefix
+    for prefix in "$WINEPREFIX" "$QMC_WINEPREFIX16"; do
+        WINEPREFIX="$prefix" wineserver -p > /dev/null 2>&1 < /dev/null
+        WINEPREFIX="$prefix" wineboot > "$BUILD.wineboot.log" 2>&1 < /dev/null
+    done
+}
+
+# One X server for every suite that needs a display, and a second one at
+# depth 16 (named in QMC_DISPLAY16) for the display tests that run again on
+# a 16-bit desktop.
+free_display() {
+    local n=$1
     while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    echo "$n"
+}
+
+start_display() {
+    local n
+    n=$(free_display 99)
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > "$BUILD.xvfb.log" 2>&1 < /dev/null &
     XVFB_PID=$!
     export DISPLAY=":$n"
     sleep 1
+    n=$(free_display $((n + 1)))
+    Xvfb ":$n" -screen 0 1280x1024x16 -nolisten tcp > "$BUILD.xvfb16.log" 2>&1 < /dev/null &
+    XVFB16_PID=$!
+    export QMC_DISPLAY16=":$n"
+    sleep 1
 }
 
-stop_display() { [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true; }
+stop_display() {
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "${XVFB16_PID:-}" ] && kill "$XVFB16_PID" 2>/dev/null
+    true
+}

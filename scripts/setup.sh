@@ -16,7 +16,7 @@ as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 PACKAGES=(mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32:i386 wine64
           libz-mingw-w64-dev xvfb xauth cmake ninja-build googletest dpkg-dev
-          fonts-wqy-microhei fonts-dejavu-core perl)
+          fonts-wqy-microhei fonts-dejavu-core perl locales)
 
 install_packages() {
     local missing=()
@@ -83,7 +83,18 @@ build_gtest() {
     mkdir -p "$DEPS/stamps"; touch "$stamp"
 }
 
+# The Chinese run of the UI tests needs a zh_CN locale on the host; it is
+# made into the build (LOCPATH) rather than into the system.
+make_locale() {
+    local dir="${QMC_LOCALE_DIR:-$ROOT/build/win32/locale}"
+    if [ -f "$dir/zh_CN.UTF-8/LC_CTYPE" ]; then log "zh_CN locale present"; return; fi
+    log "generating the zh_CN locale into $dir"
+    mkdir -p "$dir"
+    localedef -i zh_CN -f UTF-8 "$dir/zh_CN.UTF-8"
+}
+
 install_packages
+make_locale
 enable_sources
 build_source_package libjpeg-turbo -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
 build_source_package libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \

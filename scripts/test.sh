@@ -6,6 +6,7 @@ source "$(dirname "$0")/env.sh"
 mkdir -p "$(dirname "$BUILD")"
 build_all
 fresh_wineprefix
+second_wineprefix
 start_display
-trap 'stop_display; wineserver -k 2>/dev/null || true' EXIT
+trap 'stop_display; wineserver -k 2>/dev/null || true; WINEPREFIX="$QMC_WINEPREFIX16" wineserver -k 2>/dev/null || true' EXIT
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"

@@ -49,10 +49,7 @@ extern "C" uint8_t* QMC_API CameraGetImageInfo(CameraHandle handle, CameraFrameH
 
 extern "C" CameraStatus QMC_API CameraGetImageTimestamp(CameraHandle handle, CameraFrameHandle frame, uint64_t* timestamp)
 {
-    if (!handle || !frame || !timestamp)
-        return CAMERA_STATUS_INVALID_ARGUMENT;
-    *timestamp = FrameOf(frame)->timestamp;
-    return CAMERA_STATUS_SUCCESS;
+    return CameraCall(handle, [&](CameraControl& c) { return c.GetImageTimestamp(FrameOf(frame), timestamp); });
 }
 
 extern "C" CameraStatus QMC_API CameraReleaseFrameHandle(CameraHandle handle, CameraFrameHandle frame)

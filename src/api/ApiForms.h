@@ -3,6 +3,7 @@
 // two and none lets an exception escape into the application.
 
 #include "QMCamera.h"
+#include "control/OpenCameraSet.h"
 
 #include <cstdint>
 #include <utility>
@@ -27,6 +28,11 @@ inline int AsBool(uint32_t value) { return value != 0 ? 1 : 0; }
 
 inline CameraControl& ControlOf(CameraHandle handle) { return *static_cast<CameraControl*>(handle); }
 
+// Every per-camera export enters here: a handle that is not an open camera
+// (null, never handed out, or closed already) gets an empty lease, and an
+// open camera stays alive until the lease ends.
+inline COpenCameraSet::Lease EnterCamera(CameraHandle handle) { return COpenCameraSet::Process().Enter(handle); }
+
 // Form 1: no handle; fn reaches the camera manager itself.
 template <class Fn>
 int ManagerCall(Fn&& fn) noexcept
@@ -35,11 +41,12 @@ int ManagerCall(Fn&& fn) noexcept
 }
 
 // Forms 2 to 4: control, device and pipeline calls differ only in what fn
-// does with the camera; all refuse a null handle.
+// does with the camera; all refuse a handle that is not an open camera.
 template <class Fn>
 int CameraCall(CameraHandle handle, Fn&& fn) noexcept
 {
-    if (!handle)
+    const auto lease = EnterCamera(handle);
+    if (!lease)
         return CAMERA_STATUS_INVALID_ARGUMENT;
     return Guarded([&] { return fn(ControlOf(handle)); });
 }
@@ -48,7 +55,8 @@ int CameraCall(CameraHandle handle, Fn&& fn) noexcept
 template <class T, class Fn>
 int FieldRead(CameraHandle handle, T* out, Fn&& fn) noexcept
 {
-    if (!handle)
+    const auto lease = EnterCamera(handle);
+    if (!lease)
         return CAMERA_STATUS_INVALID_ARGUMENT;
     if (!out)
         return CAMERA_STATUS_SUCCESS;
@@ -58,11 +66,13 @@ int FieldRead(CameraHandle handle, T* out, Fn&& fn) noexcept
     });
 }
 
-// The two pointer-returning exports: null for a null handle or any failure.
+// The two pointer-returning exports: null for a handle that is not an open
+// camera or any failure.
 template <class T, class Fn>
 T* PointerCall(CameraHandle handle, Fn&& fn) noexcept
 {
-    if (!handle)
+    const auto lease = EnterCamera(handle);
+    if (!lease)
         return nullptr;
     try {
         return fn(ControlOf(handle));

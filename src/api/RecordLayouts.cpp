@@ -44,3 +44,9 @@ static_assert(offsetof(CameraImageSettings, paramGroup) == 216);
 static_assert(offsetof(CameraImageSettings, mirrorH) == 220);
 static_assert(offsetof(CameraImageSettings, monochrome) == 228);
 static_assert(offsetof(CameraImageSettings, blackLevel) == 232);
+
+static_assert(sizeof(CameraCrossLine) == 16);
+static_assert(sizeof(CameraRect) == 16);
+static_assert(sizeof(CameraDisplayInfo) == 40);
+static_assert(offsetof(CameraDisplayInfo, destination) == 8);
+static_assert(offsetof(CameraDisplayInfo, source) == 24);

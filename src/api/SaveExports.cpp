@@ -6,7 +6,7 @@
 extern "C" CameraStatus QMC_API CameraSaveImage(CameraHandle handle, const char* fileBase, uint8_t* image,
                                                 CameraFrameHead* head, int fileType, int quality)
 {
-    if (!handle)
-        return CAMERA_STATUS_INVALID_ARGUMENT;
-    return qmc::api::Guarded([&] { return qmc::SaveImageFile(fileBase, image, head, fileType, quality); });
+    return qmc::api::CameraCall(handle, [&](CameraControl&) {
+        return qmc::SaveImageFile(fileBase, image, head, fileType, quality);
+    });
 }

@@ -59,6 +59,12 @@ bool CQMCamObject::HasDevice()
     return m_pDevice != nullptr;
 }
 
+bool CQMCamObject::HoldsDevice(CQMDevice& dev)
+{
+    std::lock_guard lock(m_DevMutex);
+    return m_pDevice.get() == &dev || (m_szSN[0] != '\0' && dev.IsSameSN(m_szSN));
+}
+
 bool CQMCamObject::DeviceIsMine(CQMDevice& dev)
 {
     std::lock_guard lock(m_DevMutex);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include "platform/Mutexes.h"
 
 class CDevKeepAliveObj;
 class CQMDevice;
@@ -34,6 +35,9 @@ public:
     bool RequestReconnect(CDevKeepAliveObj* self);
 
     bool HasDevice();
+    // Whether dev is this camera's device: the one attached, or one with the
+    // serial number of the device last attached (a lost camera's, replugged).
+    bool HoldsDevice(CQMDevice& dev);
     bool IsDeviceLost() const { return m_bDevLost.load() != 0; }
     uint32_t ReconnectCount() const { return m_nReconnectCount.load(); }
     // Serial number of the device last attached, terminated.
@@ -97,7 +101,7 @@ protected:
     bool DeviceIsMine(CQMDevice& dev);
 
     IDeviceProvider* m_pOwner;
-    std::recursive_mutex m_DevMutex;
+    qmc::RecursiveMutex m_DevMutex;
     std::shared_ptr<CQMDevice> m_pDevice;
     char m_szSN[kSerialBytes + 1] = {}; // kept terminated for logging and comparison
     std::atomic<uint8_t> m_bDevLost{0};

@@ -5,6 +5,8 @@
 #include "control/IDeviceProvider.h"
 #include "control/ParameterRecord.h"
 #include "device/QMDevice.h"
+#include "output/Display.h"
+#include "ui/CameraConfigDialog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,12 +26,14 @@ bool CountsAsOpened(int status)
 } // namespace
 
 CameraControl::CameraControl(IDeviceProvider* owner, Processors processors)
-    : CQMCamObject(owner), mExposure(std::move(processors.exposure)), mWb(std::move(processors.whiteBalance))
+    : CQMCamObject(owner), mExposure(std::move(processors.exposure)), mWb(std::move(processors.whiteBalance)),
+      m_ConfigDialog(std::make_unique<CCameraConfigDialog>())
 {
 }
 
 CameraControl::~CameraControl()
 {
+    CloseSettingPage(); // before anything the window's pages may be using goes
     UnInit();
     FreeCapabilityTables();
 }
@@ -185,7 +189,7 @@ int CameraControl::ChooseParameters(int paramMode, int group)
                 m_Parameter.image.paramGroup = static_cast<uint32_t>(savedGroup);
                 SetParameterMode(savedMode);
             } else {
-                return r;
+                status = r; // a group file that cannot be taken: the factory settings
             }
         }
     } else {
@@ -204,10 +208,13 @@ int CameraControl::ChooseParameters(int paramMode, int group)
     }
     if (status == CAMERA_STATUS_SUCCESS)
         return status;
-    if (firstGroup != kGroupSave) {
+    if (firstGroup != kGroupSave && status == CAMERA_STATUS_PARAM_FILE_MISSING) {
         DebugLog(L"CameraGetParameter fail!!!\n");
         return status;
     }
+    // A stored file that cannot be taken never keeps the camera from
+    // opening: it stays as it is, and the factory settings are used.
+    m_Parameter = m_FactoryRecord;
     qmc::SetDefaults(&m_Parameter);
     m_Parameter.image.paramNameMode = static_cast<uint32_t>(savedMode);
     m_Parameter.image.paramGroup = static_cast<uint32_t>(savedGroup);
@@ -276,6 +283,7 @@ int CameraControl::Init(std::shared_ptr<CQMDevice> device, int paramMode, int gr
         DetachDevice();
         return CAMERA_STATUS_FAILED;
     }
+    m_FactoryRecord = m_Parameter;
     if (m_bDevValid) {
         status = ChooseParameters(paramMode, group);
         if (status != CAMERA_STATUS_SUCCESS) {
@@ -296,8 +304,12 @@ int CameraControl::Init(std::shared_ptr<CQMDevice> device, int paramMode, int gr
 
     // A camera without its device data is handed out detached: it gets no stream.
     if (m_bDevValid) {
-        const SensorInitParam param = StreamParam();
+        SensorInitParam param = StreamParam();
         status = StartStream(&param);
+        if (status != CAMERA_STATUS_SUCCESS && UseFactoryAfterFailedOpen()) {
+            param = StreamParam();
+            status = StartStream(&param);
+        }
         if (status != CAMERA_STATUS_SUCCESS) {
             DetachDevice();
             return status;
@@ -326,7 +338,25 @@ int CameraControl::Init(std::shared_ptr<CQMDevice> device, int paramMode, int gr
     return CAMERA_STATUS_SUCCESS;
 }
 
-void CameraControl::StopCaptureThread(std::unique_lock<std::recursive_mutex>& api)
+// The settings of a stored file passed their check but the stream did not
+// open with them: the factory settings, once. False when they were in use.
+bool CameraControl::UseFactoryAfterFailedOpen()
+{
+    CameraParameterRecord factory = m_FactoryRecord;
+    qmc::SetDefaults(&factory);
+    factory.image.paramNameMode = m_Parameter.image.paramNameMode;
+    factory.image.paramGroup = m_Parameter.image.paramGroup;
+    if (std::memcmp(&factory, &m_Parameter, sizeof(factory)) == 0)
+        return false;
+    DebugLog(L"stream open failed with the stored settings, factory settings used\n");
+    m_Parameter = factory;
+    ChooseSensorMediaType();
+    m_Parameter.image.resolutionIndex = m_DefaultResolution.index;
+    m_CurResolution = m_DefaultResolution;
+    return true;
+}
+
+void CameraControl::StopCaptureThread(std::unique_lock<qmc::RecursiveMutex>& api)
 {
     if (!m_hCamThread)
         return;
@@ -379,6 +409,8 @@ int CameraControl::UnInit()
     m_bInit = false;
     StopStream();
 
+    m_pDisplay.reset();
+    m_bDisplayInit = false;
     DebugLog(L"del m_pDisplayBuffer:%p\n", static_cast<void*>(m_pDisplayBuffer.get()));
     m_pDisplayBuffer.reset();
     m_nDisplayBufferBytes = 0;

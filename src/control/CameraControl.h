@@ -14,6 +14,7 @@
 
 #include "QMCamera.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,9 +23,12 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include "platform/Mutexes.h"
 
+class CCameraConfigDialog;
 class CFrameBucket;
 class CFrameBuffer;
+class Display;
 class FrameBucketReader;
 
 static_assert(sizeof(CameraCurDevInfo) == 840);
@@ -92,8 +96,13 @@ public:
     int GetRawImageBuffer(CFrameBuffer** frameOut, uint32_t timeoutMs);
     // The frame's image, or the software-resized copy of it; null for a null head.
     uint8_t* GetImageInfo(CFrameBuffer* frame, CameraFrameHead* headOut);
-    // Gives back frame, or the frame the reader holds when frame is null.
-    int ReleaseFrame(CFrameBuffer* frame = nullptr);
+    // Gives back a frame handed out (null: the one handed out last); -6 for
+    // a frame that is not held.
+    int ReleaseFrame(CFrameBuffer* frame);
+    int GetImageTimestamp(CFrameBuffer* frame, uint64_t* out);
+    // Ends frame waits for good: the camera is being closed.
+    void WakeFrameWaiters();
+    bool IsClosing() const { return m_bClosing.load(); }
     int SnapToBuffer(CFrameBuffer** frameOut, CameraFrameHead* headOut, uint8_t** rawOut, uint32_t timeoutMs);
     int SetResolutionForSnap(CameraResolution* res);
     void GetResolutionForSnap(CameraResolution& out) const;
@@ -201,6 +210,50 @@ public:
     int CameraGetOutputIOPWM(int output, uint32_t* period, uint32_t* high) const;
     int CameraGetInputIOState(int input, int* state);
 
+    // Identity and persistent data. Serial numbers are 32-byte fields, not
+    // terminated when full; levels 1 and 2 and the user data are read from
+    // and written to the camera's memory.
+    int CameraGetCapability(CameraCapability* out) const;
+    // The device's status; the kept friendly name changes only on success.
+    int CameraSetFriendlyName(const char* name);
+    int CameraWriteSN(const uint8_t* sn, int level);
+    // Level 0 is the serial number read when the device was attached.
+    int CameraReadSN(uint8_t* sn, int level);
+    int CameraSaveUserData(uint32_t offset, const uint8_t* data, int length);
+    int CameraLoadUserData(uint32_t offset, uint8_t* data, int length);
+    // Texts of the device-information page, terminated; the guide page
+    // pulses through the inherited PulseGuide.
+    using TextField = std::array<char, kFirmwareBytes>;
+    TextField FirmwareText() const;
+    // "V%d.%d.%d.%d" of the property block's configuration version.
+    TextField InterfaceVersionText() const;
+
+    // Overlays: cross lines and the measuring windows, burnt into an image
+    // or drawn on the display surface's DC (an HDC).
+    int SetCrossLine(int index, int x, int y, uint32_t colour, int visible);
+    int ImageOverlay(uint8_t* image, const CameraFrameHead* head);
+    int DrawDisplayOverlay(CameraDeviceContext dc, const CameraDisplayInfo* info);
+
+    // Preview display in an application window (an HWND); the setters give
+    // -5 while no display is bound.
+    int DisplayInit(CameraWindowHandle window);
+    int DisplayImage(uint8_t* image, CameraFrameHead* head);
+    int SetDisplayMode(int mode);
+    int SetDisplayScale(int percent);
+    int SetDisplayOffset(int x, int y);
+    int SetDisplaySize(int width, int height);
+    int SetDisplayCallback(CameraDisplayCallback cb, void* context, CameraDisplayCallback* oldOut);
+    const Display* GetDisplay() const { return m_pDisplay.get(); }
+
+    // The settings window: shown or hidden on the calling thread, which
+    // must pump its messages; the pages and first tab of its next showing;
+    // closed (on the thread that owns it) before the camera goes.
+    int ShowSettingPage(bool show);
+    int SetActivePage(uint32_t mask, uint32_t index);
+    int CreateSettingPageEx();
+    void CloseSettingPage();
+    CCameraConfigDialog& ConfigDialog() { return *m_ConfigDialog; }
+
     // A window stored against the reference from, in raw pixels of to.
     RawWindow ConvertWindow(const int32_t (&window)[4], const CameraWindowReference& from,
                             const CameraResolution& to) const;
@@ -232,13 +285,20 @@ protected:
     void PostWindows();
     CameraNameSource NameSource();
     // The stop of UnInit: capture thread, keep-alive, groups, stream, buffers.
-    void StopCaptureThread(std::unique_lock<std::recursive_mutex>& api);
+    void StopCaptureThread(std::unique_lock<qmc::RecursiveMutex>& api);
     void SaveGroupsOnClose();
     int UnInit();
     void FreeCapabilityTables();
     // Takes the custom lookup tables of an accepted file into the pipeline.
     void TakeCustomLuts(const uint16_t* r, const uint16_t* g, const uint16_t* b);
     int LoadFactorySettings();
+    // 0 when every setting of rec (only its image settings, with the current
+    // custom resolution) is one this camera can take; else -1, logged.
+    int CheckRecord(const CameraParameterRecord& rec, bool imageOnly) const;
+    const char* BadImageSetting(const CameraImageSettings& s, const CameraResolution& custom) const;
+    const char* BadRecordSetting(const CameraParameterRecord& rec) const;
+    SensorCapability RecordLimits() const;
+    bool UseFactoryAfterFailedOpen();
     void ApplyMirrored(int32_t (&window)[4], const CameraWindowReference& ref);
     int GetWindow(const int32_t (&stored)[4], const CameraWindowReference& ref, int* left, int* top,
                   int* width, int* height);
@@ -278,7 +338,7 @@ protected:
     std::unique_ptr<ICameraWhiteBalance> mWb;
     CameraISP mIsp;
     CameraParameterBuilder m_ParamBuilder;
-    std::recursive_mutex m_ApiMutex;
+    qmc::RecursiveMutex m_ApiMutex;
     std::unique_ptr<std::thread> m_hCamThread;
     bool m_bStopThread = true;
     std::unique_ptr<uint8_t[]> m_pResizeBuffer;
@@ -292,15 +352,16 @@ protected:
     uint32_t m_ImageFeatures[kImageFeatureWords] = {};
     DevicePropertyConfig m_PropertyConfig = {};
     char m_szFirmware[kFirmwareBytes] = {};
-    // The settings window's state; the window itself comes with the UI.
+    std::unique_ptr<CCameraConfigDialog> m_ConfigDialog;
     uintptr_t m_hSettingParent = 0;
     uint32_t m_nActivePageMask = 255;
     uint32_t m_nActivePageIndex = 0;
-    std::mutex m_OnceWbMutex;
+    qmc::Mutex m_OnceWbMutex;
     std::condition_variable m_OnceWbCond;
     uint64_t m_nProcessedFrames = 0; // guarded by m_OnceWbMutex
     uint32_t m_SensorRawMediaType = 0;
     CameraParameterRecord m_Parameter = {};
+    CameraParameterRecord m_FactoryRecord = {}; // the device's settings, as read at open
     bool m_bCallbackMode = false;
     bool m_bInit = false;
     bool m_bDevValid = false;
@@ -332,6 +393,16 @@ protected:
     void* m_pCaptureContext = nullptr;
     std::shared_ptr<CaptureThreadState> m_pCaptureState;
     bool m_bOutputOn = false; // the sensor's output was enabled for playing
+    std::atomic<bool> m_bClosing{false};
+
+    // Preview display.
+    void RebuildDisplay(int width, int height);
+    template <class Fn>
+    int ScaleModeCall(Fn fn);
+    std::unique_ptr<Display> m_pDisplay;
+    CameraWindowHandle m_hDisplayWnd = nullptr;
+    CameraDisplayCallback m_pfnDisplayCallback = nullptr;
+    void* m_pDisplayContext = nullptr;
 
     // Bounded copies of the device's names for the parameter builder.
     char m_szNames[3][kSerialBytes + 1] = {};

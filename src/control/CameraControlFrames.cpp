@@ -155,6 +155,8 @@ int CameraControl::GetRawImageBuffer(CFrameBuffer** frameOut, uint32_t timeoutMs
         return CAMERA_STATUS_NOT_INITIALIZED;
     std::shared_ptr<CFrameBuffer> frame;
     const int r = reader->RequestFrame(frame, timeoutMs);
+    if (r == CAMERA_STATUS_FAILED || (r == CAMERA_STATUS_TIMEOUT && IsClosing()))
+        return r; // the frames held reach the limit, or the camera closes
 
     std::unique_lock api(m_ApiMutex);
     if (r == CAMERA_STATUS_SUCCESS && frame) {
@@ -187,6 +189,8 @@ uint8_t* CameraControl::GetImageInfo(CFrameBuffer* frame, CameraFrameHead* headO
     if (!frame || !headOut)
         return nullptr;
     std::lock_guard api(m_ApiMutex);
+    if (!m_pFrameReader || !m_pFrameReader->Holds(frame))
+        return nullptr; // not a frame handed out, or given back already
     *headOut = frame->head;
     uint8_t* raw = frame->Image();
     const uint32_t w = m_CurResolution.resizeWidth, h = m_CurResolution.resizeHeight;
@@ -221,11 +225,32 @@ uint8_t* CameraControl::GetImageInfo(CFrameBuffer* frame, CameraFrameHead* headO
 int CameraControl::ReleaseFrame(CFrameBuffer* frame)
 {
     std::lock_guard api(m_ApiMutex);
-    if (m_pFrameReader)
-        m_pFrameReader->ReleaseFrame(frame);
+    // A frame that was not handed out, or was given back already, is refused
+    // rather than taken from whoever holds it.
+    if (m_pFrameReader && !m_pFrameReader->ReleaseFrame(frame) && frame)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     if (m_Parameter.image.triggerMode == kTriggerSoftware && m_bTriggerGated && m_nTriggerPending == 0)
         StopTransfer();
     return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::GetImageTimestamp(CFrameBuffer* frame, uint64_t* out)
+{
+    if (!frame || !out)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    std::lock_guard api(m_ApiMutex);
+    if (!m_pFrameReader || !m_pFrameReader->Holds(frame))
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    *out = frame->timestamp;
+    return CAMERA_STATUS_SUCCESS;
+}
+
+void CameraControl::WakeFrameWaiters()
+{
+    m_bClosing.store(true);
+    std::lock_guard api(m_ApiMutex);
+    if (m_pFrameBucket)
+        m_pFrameBucket->Close();
 }
 
 int CameraControl::SoftTrigger()
@@ -269,6 +294,8 @@ int CameraControl::SnapFrames(CFrameBuffer** frameOut, CameraFrameHead* headOut,
         }
         if (r == CAMERA_STATUS_DEVICE_LOST)
             return DeclareLost();
+        if (r == CAMERA_STATUS_FAILED)
+            return r; // the frames held reach the limit: none can be taken
         if (r == CAMERA_STATUS_TIMEOUT || r == CAMERA_STATUS_SUCCESS)
             return CAMERA_STATUS_TIMEOUT;
     }

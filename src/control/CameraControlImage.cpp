@@ -3,6 +3,7 @@
 // to the sensor; frame speed and resolution need a new stream.
 #include "control/CameraControl.h"
 #include "control/DebugLog.h"
+#include "control/ResolutionBounds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -256,13 +257,13 @@ int CameraControl::SetResolution(int index)
 
 int CameraControl::SetResolutionEx(CameraResolution* res)
 {
+    if (!res)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     std::lock_guard<std::recursive_mutex> lock(m_ApiMutex);
     DebugLog(L"CameraSetResolution start!!!\n");
     const int ready = ExposureReady();
     if (ready != CAMERA_STATUS_SUCCESS)
         return ready;
-    if (!res)
-        return CAMERA_STATUS_FAILED;
     const SensorCapability& sensor = m_Capability.sensorCap.sensor;
     const uint32_t mode = res->skipBinMode;
     if (mode > 0 && !MaskAllows(sensor.skipBinMask, static_cast<int>(std::min<uint32_t>(mode - 1, kMaskBits))))
@@ -295,8 +296,12 @@ int CameraControl::SetResolutionEx(CameraResolution* res)
         uint64_t(res->offsetX) + res->cropWidth > sensor.widthMax ||
         uint64_t(res->offsetY) + res->cropHeight > sensor.heightMax)
         return CAMERA_STATUS_INVALID_ARGUMENT;
+    const bool resized = res->resizeWidth != 0;
     res->resizeHeight &= ~1u;
     res->resizeWidth &= ~3u;
+    // The frames would not come at that size, or not at all.
+    if ((resized && (res->resizeWidth == 0 || res->resizeHeight == 0)) || !qmc::ResizeFits(*res, sensor))
+        return CAMERA_STATUS_INVALID_ARGUMENT;
 
     if (res->index != kCustomIndex) {
         CameraResolution preset{};

@@ -81,6 +81,8 @@ int CameraControl::CameraGetParameter(int group, CameraParameterRecord* out)
         DebugLog(L"CameraLoadParameter Fail!!!\n");
         return CAMERA_STATUS_PARAM_FILE_FOREIGN;
     }
+    if (const int bad = CheckRecord(rec, false))
+        return bad;
     TakeCustomLuts(luts.r.data(), luts.g.data(), luts.b.data());
     if (out)
         *out = rec;
@@ -100,6 +102,9 @@ int CameraControl::ReadParameterFromFile(const char* path)
         DebugLog(L"CameraLoadParameter Fail!!!\n");
         return CAMERA_STATUS_PARAM_FILE_FOREIGN;
     }
+    // Refused as a whole: nothing of it is taken, the tables neither.
+    if (const int bad = CheckRecord(rec, true))
+        return bad;
     TakeCustomLuts(luts.r.data(), luts.g.data(), luts.b.data());
     StopStream();
     m_Parameter.image = rec.image;

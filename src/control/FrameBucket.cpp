@@ -3,6 +3,7 @@
 #include "QMCamera.h"
 #include "control/DebugLog.h"
 
+#include <algorithm>
 #include <chrono>
 
 CFrameBucket::CFrameBucket(int buffers) : m_pWriter(std::make_unique<FrameBucketWriter>(*this))
@@ -18,6 +19,28 @@ CFrameBucket::~CFrameBucket()
     m_Readers.clear();
 }
 
+void CFrameBucket::Close()
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        m_bClosed = true;
+    }
+    m_Cond.notify_all();
+}
+
+void CFrameBucket::SetSpaceListener(std::function<void()> listener)
+{
+    std::lock_guard lock(m_ListenerMutex);
+    m_SpaceListener = std::move(listener);
+}
+
+void CFrameBucket::NotifySpace()
+{
+    std::lock_guard lock(m_ListenerMutex);
+    if (m_SpaceListener)
+        m_SpaceListener();
+}
+
 FrameBucketReader* CFrameBucket::AddReader()
 {
     std::lock_guard lock(m_Mutex);
@@ -30,7 +53,7 @@ void CFrameBucket::RemoveReader(FrameBucketReader* reader)
     std::lock_guard lock(m_Mutex);
     for (auto it = m_Readers.begin(); it != m_Readers.end(); ++it) {
         if (it->get() == reader) {
-            ReleaseHeld(reader->m_Held);
+            reader->ReleaseAll();
             m_Readers.erase(it);
             return;
         }
@@ -125,13 +148,12 @@ std::shared_ptr<CFrameBuffer> CFrameBucket::TakeLatest(uint64_t& lastSeen)
     return latest;
 }
 
-void CFrameBucket::ReleaseHeld(std::shared_ptr<CFrameBuffer>& held)
+bool CFrameBucket::ReleaseHeld(const std::shared_ptr<CFrameBuffer>& held)
 {
-    if (!held)
-        return;
-    if (held->readerCount.load() > 0 && held->readerCount.fetch_sub(1) == 1)
-        held->state = kFrameFree;
-    held.reset();
+    if (!held || held->readerCount.load() <= 0 || held->readerCount.fetch_sub(1) != 1)
+        return false;
+    held->state = kFrameFree;
+    return true;
 }
 
 int FrameBucketReader::RequestFrame(std::shared_ptr<CFrameBuffer>& out, uint32_t timeoutMs)
@@ -140,21 +162,26 @@ int FrameBucketReader::RequestFrame(std::shared_ptr<CFrameBuffer>& out, uint32_t
         return status;
     std::shared_ptr<CFrameBuffer> frame;
     {
-        std::unique_lock lock(m_Bucket.m_Mutex);
-        m_Bucket.ReleaseHeld(m_Held);
+        std::unique_lock<std::mutex> lock(m_Bucket.m_Mutex);
+        // A place for this request, kept while it waits: the frames it and
+        // the others get never exceed the limit.
+        if (static_cast<int>(m_Held.size()) + m_nWaiting >= m_Bucket.HoldLimit())
+            return CAMERA_STATUS_FAILED;
+        ++m_nWaiting;
         frame = m_Bucket.TakeLatest(m_LastSeen);
         const int32_t wait = static_cast<int32_t>(timeoutMs);
-        if (!frame && wait > 0) {
+        if (!frame && wait > 0 && !m_Bucket.m_bClosed) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
             m_Bucket.m_Cond.wait_until(lock, deadline, [&] {
-                if (m_Bucket.m_nStatus.load() != 0)
+                if (m_Bucket.m_nStatus.load() != 0 || m_Bucket.m_bClosed)
                     return true;
                 frame = m_Bucket.TakeLatest(m_LastSeen);
                 return frame != nullptr;
             });
         }
+        --m_nWaiting;
         if (frame)
-            m_Held = frame;
+            m_Held.push_back(frame);
     }
     if (frame) {
         out = frame;
@@ -166,10 +193,41 @@ int FrameBucketReader::RequestFrame(std::shared_ptr<CFrameBuffer>& out, uint32_t
     return CAMERA_STATUS_TIMEOUT;
 }
 
-void FrameBucketReader::ReleaseFrame(const CFrameBuffer* frame)
+bool FrameBucketReader::ReleaseFrame(const CFrameBuffer* frame)
+{
+    bool freed = false;
+    {
+        std::lock_guard lock(m_Bucket.m_Mutex);
+        auto it = std::find_if(m_Held.begin(), m_Held.end(),
+                               [&](const std::shared_ptr<CFrameBuffer>& held) { return held.get() == frame; });
+        if (!frame && !m_Held.empty())
+            it = m_Held.end() - 1;
+        if (it == m_Held.end())
+            return false;
+        freed = m_Bucket.ReleaseHeld(*it);
+        m_Held.erase(it);
+    }
+    if (freed)
+        m_Bucket.NotifySpace();
+    return true;
+}
+
+bool FrameBucketReader::Holds(const CFrameBuffer* frame)
 {
     std::lock_guard lock(m_Bucket.m_Mutex);
-    if (frame && frame != m_Held.get())
-        return;
-    m_Bucket.ReleaseHeld(m_Held);
+    return frame && std::any_of(m_Held.begin(), m_Held.end(),
+                                [&](const std::shared_ptr<CFrameBuffer>& held) { return held.get() == frame; });
+}
+
+int FrameBucketReader::HeldCount()
+{
+    std::lock_guard lock(m_Bucket.m_Mutex);
+    return static_cast<int>(m_Held.size());
+}
+
+void FrameBucketReader::ReleaseAll()
+{
+    for (const auto& held : m_Held)
+        m_Bucket.ReleaseHeld(held);
+    m_Held.clear();
 }

@@ -4,6 +4,7 @@
 #include "control/ParameterRecord.h"
 
 #include <windows.h>
+#include <io.h>
 
 #include <array>
 #include <atomic>
@@ -163,6 +164,9 @@ bool WriteBody(const std::string& path, const CameraParameterRecord& rec,
     for (const uint16_t* lut : luts)
         ok = ok && WriteExact(raw, lut, kLutBytes);
     ok = ok && std::fflush(raw) == 0;
+    // On the disk before it replaces the old file: a crash in between must
+    // not leave an empty file behind the old name.
+    ok = ok && FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(raw)))) != 0;
     const bool closed = std::fclose(raw) == 0;
     return ok && closed;
 }

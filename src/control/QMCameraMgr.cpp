@@ -2,6 +2,7 @@
 
 #include "control/CameraControl.h"
 #include "control/DebugLog.h"
+#include "control/OpenCameraSet.h"
 #include "device/QMDevice.h"
 #include "imaging/SseLevel.h"
 
@@ -87,6 +88,7 @@ void QMCameraMgr::ClearCameraList()
     for (auto& camera : m_Cameras)
         static_cast<void>(camera.release());
     m_Cameras.clear();
+    COpenCameraSet::Process().Clear();
 }
 
 bool QMCameraMgr::IsOpen(CameraHandle handle)
@@ -145,19 +147,37 @@ int QMCameraMgr::OpenIndex(CameraHandle* out, int index, int paramMode, int grou
     const int got = index < 0 ? CAMERA_STATUS_INVALID_ARGUMENT : m_pDevices->GetDevice(static_cast<uint32_t>(index), device);
     if (got != CAMERA_STATUS_SUCCESS)
         return got;
+    // Opening it again would take the device from under the open camera.
+    if (IsHeld(*device))
+        return CAMERA_STATUS_DEVICE_IN_USE;
+    CQMDevice* const opening = device.get();
+    m_Opening.push_back(opening);
     auto camera = std::make_unique<CameraControl>(m_pDevices.get(), CameraControl::StandardProcessors());
     if (held == ListLock::Released)
         lock.unlock();
     const int status = camera->Init(std::move(device), paramMode, group);
-    if (!CountsAsOpened(status))
-        return status;
     if (held == ListLock::Released)
         lock.lock();
+    m_Opening.remove(opening);
+    if (!CountsAsOpened(status))
+        return status;
     *out = camera.get();
     if (logFormat)
         DebugLog(logFormat, static_cast<void*>(camera.get()));
+    COpenCameraSet::Process().Add(camera.get());
     m_Cameras.push_back(std::move(camera));
     return status;
+}
+
+bool QMCameraMgr::IsHeld(CQMDevice& device)
+{
+    for (const CQMDevice* opening : m_Opening)
+        if (opening == &device)
+            return true;
+    for (const auto& camera : m_Cameras)
+        if (camera->HoldsDevice(device))
+            return true;
+    return false;
 }
 
 int QMCameraMgr::Init(CameraHandle* out, int index)
@@ -225,8 +245,16 @@ int QMCameraMgr::CameraDevUnInit(CameraHandle handle)
         }
         if (!closing)
             return CAMERA_STATUS_INVALID_ARGUMENT;
-        closing.reset();
     }
+    // The settings window may live on another thread, which may itself be
+    // waiting for this lock: it is closed with the lock released.
+    closing->CloseSettingPage();
+    // Calls still running on the camera end before it goes: frame waits are
+    // woken, and no new call gets in.
+    closing->WakeFrameWaiters();
+    COpenCameraSet::Process().Remove(handle);
+    std::lock_guard lock(m_ListMutex);
+    closing.reset();
     return CAMERA_STATUS_SUCCESS;
 }
 

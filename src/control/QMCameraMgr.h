@@ -12,6 +12,7 @@
 #include <mutex>
 
 class CameraControl;
+class CQMDevice;
 
 class QMCameraMgr {
 public:
@@ -53,9 +54,12 @@ private:
     int OpenIndex(CameraHandle* out, int index, int paramMode, int group, ListLock lock, const wchar_t* logFormat);
     // The first enumeration index whose description matches text, or -1.
     int FindIndex(const char* text, bool bySerial);
+    // Whether an open camera, or one being opened, has the device; list lock held.
+    bool IsHeld(CQMDevice& device);
 
     std::unique_ptr<IQMDeviceList> m_pDevices;
     uint32_t m_nSseLevel = 0;
     std::recursive_mutex m_ListMutex;
     std::list<std::unique_ptr<CameraControl>> m_Cameras;
+    std::list<const CQMDevice*> m_Opening;
 };

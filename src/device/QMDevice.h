@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include "platform/Mutexes.h"
 
 class CEEPromData;
 class CSensorFactory;
@@ -138,7 +139,7 @@ protected:
     char m_Description[kDescriptionChars] = {};
     char m_DriverVersion[kDeviceNameChars] = {};
     std::unique_ptr<SensorInf> m_pSensor;
-    std::recursive_mutex m_DeviceLock;
+    qmc::RecursiveMutex m_DeviceLock;
     uint32_t m_DeviceType = 0;
     std::unique_ptr<CEEPromData> m_pEEPromData;
     char m_SerialNumber[kSerialChars + 1] = {}; // always terminated

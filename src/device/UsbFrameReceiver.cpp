@@ -28,7 +28,28 @@ CUsbFrameReceiver::CUsbFrameReceiver(CQMDevice* device, HANDLE stream, uint32_t 
 {
 }
 
-CUsbFrameReceiver::~CUsbFrameReceiver() = default;
+CUsbFrameReceiver::~CUsbFrameReceiver() { ForgetWriter(); }
+
+// The pool stops calling back; waits for a call that is running.
+void CUsbFrameReceiver::ForgetWriter()
+{
+    FrameBucketWriter* writer;
+    {
+        std::lock_guard lock(m_Lock);
+        writer = m_pListenedWriter;
+        m_pListenedWriter = nullptr;
+    }
+    if (writer)
+        writer->SetSpaceListener({});
+}
+
+// A buffer came free: reads stalled for want of one are posted again.
+void CUsbFrameReceiver::OnSpace()
+{
+    std::lock_guard lock(m_Lock);
+    if (m_bStreaming && !m_bError)
+        PostReads();
+}
 
 int CUsbFrameReceiver::CreateRequests()
 {
@@ -46,10 +67,16 @@ int CUsbFrameReceiver::CreateRequests()
 
 int CUsbFrameReceiver::SetFrameWriter(FrameBucketWriter* writer)
 {
-    std::lock_guard lock(m_Lock);
+    ForgetWriter();
+    {
+        std::lock_guard lock(m_Lock);
+        if (writer)
+            writer->SetStreamError(0); // an earlier stream's error no longer shows
+        m_pWriter = writer;
+        m_pListenedWriter = writer;
+    }
     if (writer)
-        writer->SetStreamError(0); // an earlier stream's error no longer shows
-    m_pWriter = writer;
+        writer->SetSpaceListener([this] { OnSpace(); });
     return 0;
 }
 
@@ -91,6 +118,7 @@ bool CUsbFrameReceiver::WaitIdle(DWORD limitMs)
 
 void CUsbFrameReceiver::CancelRequests()
 {
+    ForgetWriter();
     std::lock_guard lock(m_Lock);
     // Reads a driver never gave back are abandoned with the rest.
     for (FrameReadContext* context : m_PendingList) {

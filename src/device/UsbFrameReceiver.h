@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include "platform/Mutexes.h"
 
 class CDriverSeam;
 class CFrameBuffer;
@@ -73,13 +74,16 @@ private:
     bool PostOne(FrameReadContext* context);       // m_Lock held; false stops posting
     void CommitFrame(const std::shared_ptr<CFrameBuffer>& buffer); // m_Lock held
     void FailStream();                             // m_Lock held
+    void OnSpace();
+    void ForgetWriter();
 
     HANDLE m_hStream;
     CQMDevice* m_pDevice;
     FrameBucketWriter* m_pWriter = nullptr;
+    FrameBucketWriter* m_pListenedWriter = nullptr; // the pool calls OnSpace
     std::list<FrameReadContext*> m_FreeList;
     std::list<FrameReadContext*> m_PendingList;
-    std::mutex m_Lock;
+    qmc::Mutex m_Lock;
     std::atomic<uint8_t> m_bStreaming{0};
     std::atomic<uint8_t> m_bError{0};
     uint32_t m_nSequence = 0;

@@ -47,7 +47,7 @@ int ContrastOf(const BayerColorFrame& f, ContrastKind kind, int v, int centre)
         return Clamp8(static_cast<int>((v - centre) * static_cast<double>(f.fSingle) + centre));
     if (f.vector)
         return bayer::ContrastRounded(f, v, centre);
-    return Clamp8(static_cast<int>((v - centre) * f.f + centre));
+    return bayer::ContrastTruncated(f, v, centre);
 }
 
 void PutPixel(const BayerColorFrame& f, int row, uint32_t x, int r, int g, int b, ContrastKind kind)
@@ -168,23 +168,11 @@ int BayerColorFrame::Setup(CameraISP& isp, const CameraFrameHead& head, uint8_t*
     // Whole 2x2 cells only: a partial cell would be read past the frame.
     if (head.width < 2 || head.height < 2 || ((head.width | head.height) & 1u))
         return CAMERA_STATUS_NOT_SUPPORTED;
-    const int status = isp.GetOutFrameHead(bytesPerPixel, pixelOrder, head, outHead);
+    const int status = TakeFrame(isp, head, in, outHead, outBuf, twelveBit, vectorRules, isp.MonoSensor());
     if (status != CAMERA_STATUS_SUCCESS)
         return status;
-    if (in == nullptr || outBuf == nullptr)
-        return CAMERA_STATUS_INVALID_ARGUMENT;
-
     const CameraIspParam& p = isp.Current();
-    inHead = head;
-    width = head.width;
-    height = head.height;
     pairs = height / 2;
-    bits12 = twelveBit;
-    vector = vectorRules;
-    monoSensor = isp.MonoSensor();
-    d = SameColourDistance(monoSensor);
-    mirrorH = p.mirrorH != 0;
-    mirrorV = p.mirrorV != 0;
 
     const bool colourOrder = pixelOrder == kPixelOrderRgb || pixelOrder == kPixelOrderBgr;
     const bool colourOut = isp.ColourCorrectionOn() && bytesPerPixel > 1 && colourOrder;
@@ -204,14 +192,51 @@ int BayerColorFrame::Setup(CameraISP& isp, const CameraFrameHead& head, uint8_t*
     correctionNeutral = m == identity && gainR == kNeutralGain && gainG == kNeutralGain && gainB == kNeutralGain &&
                         (vector ? !eOn : k <= kPercent);
     toneOn = isp.ToneStageOn();
-    for (int c = 0; c < kColourChannels; ++c) {
+    for (int c = 0; c < kColourChannels; ++c)
         lut[c] = isp.ChannelTable(c).data();
-        // A custom curve may hold levels above 12 bits; the planes take 8.
-        if (toneOn)
-            for (int v = 0; v < kChannelLutEntries; ++v)
-                lut8[c][v] = static_cast<uint8_t>(std::min<int>(lut[c][v], kLevelMax));
-    }
+    TakeByteTables();
 
+    TakeSharpenAndContrast(isp);
+    TakeWorkBuffers(isp, nullptr);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+void BayerColorFrame::TakeByteTables()
+{
+    if (!toneOn)
+        return;
+    // A custom curve may hold levels above 12 bits; the planes take 8.
+    for (int c = 0; c < kColourChannels; ++c)
+        for (int v = 0; v < kChannelLutEntries; ++v)
+            lut8[c][v] = static_cast<uint8_t>(std::min<int>(lut[c][v], kLevelMax));
+}
+
+int BayerColorFrame::TakeFrame(CameraISP& isp, const CameraFrameHead& head, uint8_t* in, CameraFrameHead& outHead,
+                               uint8_t* outBuf, bool twelveBit, bool vectorRules, bool mono)
+{
+    const int status = isp.GetOutFrameHead(bytesPerPixel, pixelOrder, head, outHead);
+    if (status != CAMERA_STATUS_SUCCESS)
+        return status;
+    if (in == nullptr || outBuf == nullptr)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    const CameraIspParam& p = isp.Current();
+    inHead = head;
+    width = head.width;
+    height = head.height;
+    bits12 = twelveBit;
+    vector = vectorRules;
+    monoSensor = mono;
+    d = SameColourDistance(monoSensor);
+    mirrorH = p.mirrorH != 0;
+    mirrorV = p.mirrorV != 0;
+    raw = in;
+    out = outBuf;
+    return CAMERA_STATUS_SUCCESS;
+}
+
+void BayerColorFrame::TakeSharpenAndContrast(CameraISP& isp)
+{
+    const CameraIspParam& p = isp.Current();
     sharpenOn = p.sharpness != 0;
     strength = isp.SharpenStrength();
     contrastOn = p.contrast != kNeutralContrast;
@@ -222,11 +247,6 @@ int BayerColorFrame::Setup(CameraISP& isp, const CameraFrameHead& head, uint8_t*
     isp.SetLevelG(levelG);
     levelB = isp.LevelB();
     contrastFixed = vector && contrastOn ? bayer::FixedContrastFactor(*this) : -1;
-
-    raw = in;
-    out = outBuf;
-    TakeWorkBuffers(isp, nullptr);
-    return CAMERA_STATUS_SUCCESS;
 }
 
 void BayerColorFrame::TakeWorkBuffers(CameraISP& isp, RowBandWork* band)
@@ -315,6 +335,11 @@ int RunBayerColorPipeline(CameraISP& isp, const CameraFrameHead& inHead, uint8_t
 }
 
 namespace bayer {
+
+int ContrastTruncated(const BayerColorFrame& f, int v, int centre)
+{
+    return Clamp8(static_cast<int>((v - centre) * f.f + centre));
+}
 
 int ContrastRounded(const BayerColorFrame& f, int v, int centre)
 {

@@ -4,7 +4,8 @@
 // vector pipelines use (the vector ones for their borders and row ends).
 // Rows of the rings hold 8-bit-scale levels in 16 bits; the demosaic writes
 // three planes (R, G, B, contrast applied) of the pair's two rows, and
-// packing turns a plane row into the output row.
+// packing turns a plane row into the output row. The mono pipelines' frame
+// builds on it, so grey rows share its sharpening and packing.
 
 #include "imaging/CameraISP.h"
 #include "imaging/HotPixelLog.h"
@@ -85,6 +86,8 @@ struct BayerColorFrame {
               uint32_t r, uint32_t g, uint32_t b, bool twelveBit, bool vectorRules);
     // The rings and planes: the object's own, or those of a row band.
     void TakeWorkBuffers(CameraISP& isp, RowBandWork* band);
+    // lut8 from lut, once the tone stage is known to be on.
+    void TakeByteTables();
 
     size_t RowBytes() const { return static_cast<size_t>(width) * (bits12 ? 2 : 1); }
     // The same-colour rows d above and d below row y, for hot-pixel removal.
@@ -100,6 +103,15 @@ struct BayerColorFrame {
             return rowsBelow + (y + d - bandRow1) * RowBytes();
         return raw + (y + d) * RowBytes();
     }
+
+    // The output head, the buffers, geometry and rules of the frame; -4 from
+    // GetOutFrameHead, -6 for a missing buffer.
+    int TakeFrame(CameraISP& isp, const CameraFrameHead& inHead, uint8_t* in, CameraFrameHead& outHead,
+                  uint8_t* outBuf, bool twelveBit, bool vectorRules, bool mono);
+    // The sharpening and contrast values of the object's current settings
+    // (with contrastFixed under the vector rules); stores the green contrast
+    // centre back into it.
+    void TakeSharpenAndContrast(CameraISP& isp);
 
     uint8_t* RawRow8(uint32_t row) const { return raw + static_cast<size_t>(row) * width; }
     uint16_t* RawRow16(uint32_t row) const
@@ -184,6 +196,8 @@ void DemosaicPlain(const BayerColorFrame& f, const uint16_t* bp, const uint16_t*
                    const uint16_t* an);
 void PackPlain(const BayerColorFrame& f, int planeRow, uint8_t* outRow);
 
+// Contrast of one level as the plain stages truncate it (double precision).
+int ContrastTruncated(const BayerColorFrame& f, int v, int centre);
 // Contrast of one level as the vector interior rounds it (single precision, ties to even).
 int ContrastRounded(const BayerColorFrame& f, int v, int centre);
 
@@ -195,6 +209,11 @@ int FixedContrast(int v, int centre, int factor);
 // A factor with which FixedContrast gives ContrastRounded for every level
 // and centre of the frame, or -1 when none near f does.
 int FixedContrastFactor(const BayerColorFrame& f);
+
+// Whole-row vector kernels (SSE4.1: only on the vector paths).
+void SharpenVector(const BayerColorFrame& f, const uint16_t* up, const uint16_t* row, const uint16_t* down,
+                   uint16_t* out);
+void PackVector(const BayerColorFrame& f, int planeRow, uint8_t* outRow);
 
 } // namespace bayer
 } // namespace qmc

@@ -52,6 +52,7 @@ int CameraExposure::CE_Init(const SensorCapability& sensor, const CameraImageSet
         mFlickerPeriod = PeriodForFrequency(p.lightFrequency);
 
     mHistoryCount = 0;
+    mAskedGain = mAskedFromGain = 0;
     mBrightness = kAeNeutralBrightness;
     mFrameCounter = kMeasureDue;
     mGains = {128, 128, 128};

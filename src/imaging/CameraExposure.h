@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include "platform/Mutexes.h"
 
 // Settings in force and settings posted; in the posted copy gain and lines
 // are the regulation's targets.
@@ -150,6 +151,9 @@ private:
     bool MeterHistogramArea(const CameraFrameHead& head, const uint8_t* image, const Area& area,
                             uint8_t& out);
     bool AntiFlickerActive() const;
+    // Whether the brightness measured now, scaled from the exposure x gain
+    // in use to another, would lie above the dead band around the target.
+    bool Overshoots(int64_t exposureTimesGain, int64_t nowTimesGain) const;
     void SetTargets(uint32_t lines, uint32_t gain);
     double PeriodForFrequency(uint8_t frequency) const;
 
@@ -164,8 +168,10 @@ private:
     // Start at the neutral level so the pipeline's contrast centres are sane
     // before the histogram meter has run.
     std::array<uint8_t, kAeChannels> mChannel{128, 128, 128, 128, 128};
+    // The gain the last regulation asked for, and the frame's gain then.
+    uint32_t mAskedGain = 0, mAskedFromGain = 0;
     CameraExposureParam mPending;
     uint16_t mChangeCode = kAeChangeNone;
     uint32_t mTargetMin = 0, mTargetMax = 255, mGainLimitMin = 0, mGainLimitMax = 0;
-    std::recursive_mutex mLock;
+    qmc::RecursiveMutex mLock;
 };

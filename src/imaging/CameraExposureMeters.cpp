@@ -4,6 +4,7 @@
 #include "imaging/CameraExposure.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -29,8 +30,6 @@ constexpr int kGroupBins = 3;
 constexpr uint64_t kSignificantDivisor = 200; // 0.5 %
 constexpr uint64_t kSegmentDivisor = 20;      // 5 %
 constexpr int kGapClosesSegment = 4;
-constexpr int kMaxSegments = 3;
-constexpr uint64_t kPercent = 100;
 
 // A raw frame the meters can walk.
 struct RawFrame {
@@ -195,13 +194,9 @@ uint8_t CameraExposure::AnalyzeHistogram(const AeHistogram& histogram, uint64_t 
 
     const uint64_t significant = pixels / kSignificantDivisor;
     const uint64_t enough = pixels / kSegmentDivisor;
-    std::array<std::pair<int, int>, kMaxSegments> segments{};
-    int count = 0;
-    auto record = [&](int first, int last) {
-        segments[std::min(count, kMaxSegments - 1)] = {first, last};
-        count = std::min(count + 1, kMaxSegments);
-    };
-
+    // Every segment counts: a scene of many separate tones (a chart, a
+    // window in a dark room) is rated by all of them, not by three.
+    std::vector<std::pair<int, int>> segments;
     int start = -1;
     uint64_t sum = 0;
     int gap = 0;
@@ -214,26 +209,30 @@ uint8_t CameraExposure::AnalyzeHistogram(const AeHistogram& histogram, uint64_t 
         } else if (++gap >= kGapClosesSegment && start >= 0) {
             gap = 0;
             if (sum > enough)
-                record(start, k - (kGapClosesSegment - 1));
+                segments.emplace_back(start, k - (kGapClosesSegment - 1));
             start = -1;
             sum = 0;
         }
         if (k == kGroups - 1 && start >= 0)
-            record(start, kGroups);
+            segments.emplace_back(start, kGroups);
     }
 
-    uint64_t total = 0;
-    for (int i = 0; i < count; ++i) {
+    // The segments' means weighted by their pixels: what the analysis
+    // leaves out (scattered tones, small isolated patches) is left out of
+    // the rating too, instead of counting as black.
+    uint64_t weighted = 0, counted = 0;
+    for (const auto& [first, last] : segments) {
         uint64_t segSum = 0, moment = 0;
-        for (int k = segments[i].first; k <= segments[i].second; ++k) {
+        for (int k = first; k <= last; ++k) {
             segSum += groups[k];
             moment += groups[k] * centre(k);
         }
         if (segSum == 0)
             continue;
-        total += (segSum * kPercent / pixels) * (moment / segSum);
+        weighted += segSum * (moment / segSum);
+        counted += segSum;
     }
-    return Cap(total / kPercent);
+    return counted ? Cap(weighted / counted) : 0;
 }
 
 bool CameraExposure::MeterHistogram(const CameraFrameHead& head, const uint8_t* image, uint8_t& out)

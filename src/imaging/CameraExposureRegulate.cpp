@@ -44,6 +44,14 @@ bool CameraExposure::AntiFlickerActive() const
     return mCurrent.antiFlicker == 1 && mCurrent.lightFrequency != 0;
 }
 
+bool CameraExposure::Overshoots(int64_t exposureTimesGain, int64_t nowTimesGain) const
+{
+    if (nowTimesGain <= 0)
+        return false;
+    const double predicted = static_cast<double>(mBrightness) * exposureTimesGain / nowTimesGain;
+    return predicted > mCurrent.target + kDeadBand;
+}
+
 void CameraExposure::Regulate()
 {
     if (mBrightness == 0)
@@ -169,30 +177,40 @@ void CameraExposure::ApplyExposure(uint32_t& outLines, uint32_t& outGain)
         M = static_cast<int64_t>(k * P / t);
     }
 
-    // 3. Gain-to-exposure transfer.
+    // 3. Gain-to-exposure transfer. Under anti-flicker it jumps by whole
+    // periods: it is not taken when the exposure and gain it leads to would
+    // carry the brightness above the dead band, else the loop would cycle
+    // between the shorter period with gain and the longer one without.
     bool transfer = false;
     if (L < M && G > kUnityGain) {
-        transfer = true;
+        int64_t toLines = T, toGain = kUnityGain;
         const int64_t Gi = G / kUnityGain;
         const int64_t E = static_cast<int64_t>(L * Gi + L + 0.5);
         if (E > M) {
-            T = M;
+            toLines = M;
             const double q = (Gi - static_cast<double>(M - L) / L) * kUnityGain;
-            Q = std::max<int64_t>(kUnityGain, static_cast<int64_t>(q));
-        } else {
-            if (E > T)
-                T = E;
-            Q = kUnityGain;
+            toGain = std::max<int64_t>(kUnityGain, static_cast<int64_t>(q));
+        } else if (E > T) {
+            toLines = E;
         }
-    } else {
-        T = std::min(T, M);
+        if (!flicker || !Overshoots(toLines * toGain, L * G)) {
+            transfer = true;
+            T = toLines;
+            Q = toGain;
+        }
     }
+    if (!transfer)
+        T = std::min(T, M);
 
     // 4. Gain: halfway there unless the last step is under one thousandth.
+    // A sensor with coarse gain steps may not take a halfway gain at all:
+    // when the frame still has the gain the last step started from, the
+    // step goes to the target at once, else the loop would stall short of it.
     const int64_t gainMax = mCurrent.gainMax;
     if (G != Q) {
+        const bool notTaken = mAskedGain != 0 && mAskedGain != G && mAskedFromGain == G;
         int64_t gain;
-        if (transfer) {
+        if (transfer || notTaken) {
             gain = std::min(Q, gainMax);
         } else {
             const double x = G + (Q - G) / 2.0;
@@ -201,6 +219,8 @@ void CameraExposure::ApplyExposure(uint32_t& outLines, uint32_t& outGain)
         }
         mCurrent.gain = static_cast<uint32_t>(std::max<int64_t>(0, gain));
         outGain = mCurrent.gain;
+        mAskedFromGain = static_cast<uint32_t>(G);
+        mAskedGain = mCurrent.gain;
     }
 
     // 5. Lines: halfway while the gain is settled, then whole periods.

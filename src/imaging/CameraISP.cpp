@@ -3,6 +3,7 @@
 #include "imaging/BayerColorPipeline.h"
 #include "imaging/BayerRawPipeline.h"
 #include "imaging/IspThreadPool.h"
+#include "imaging/MonoPipeline.h"
 #include "imaging/RowBands.h"
 #include "imaging/SseLevel.h"
 #include "imaging/ToneCurve.h"
@@ -553,6 +554,7 @@ int CameraISP::Dispatch(const CameraFrameHead& inHead, uint8_t* in, CameraFrameH
         return sse ? ProcessBayer12Sse(*this, inHead, in, outHead, out, gainR, gainG, gainB)
                    : ProcessBayer12(*this, inHead, in, outHead, out, gainR, gainG, gainB);
     }
-    // Mono8 and Mono12 frames: no grey pipeline is built into the library yet.
-    return CAMERA_STATUS_NOT_SUPPORTED;
+    if (raw == CAMERA_MEDIA_TYPE_MONO12)
+        return sse ? ProcessMono12Sse(*this, inHead, in, outHead, out) : ProcessMono12(*this, inHead, in, outHead, out);
+    return sse ? ProcessMono8Sse(*this, inHead, in, outHead, out) : ProcessMono8(*this, inHead, in, outHead, out);
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+#include "platform/Mutexes.h"
 
 // A tone curve: 12-bit input level to 12-bit output level.
 constexpr int kLutEntries = 4096;
@@ -218,7 +219,7 @@ private:
     bool mCustomLutChanged = false;
     std::array<int32_t, 9> mColorMatrix{kMatrixOne, 0, 0, 0, kMatrixOne, 0, 0, 0, kMatrixOne};
     uint32_t mMonoSensor = 0;
-    mutable std::recursive_mutex mLock;
+    mutable qmc::RecursiveMutex mLock;
     int32_t mSseLevel = 0;
     int32_t mForcedSseLevel = -1;
     int32_t mLevelR = 0;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 #include <vector>
+#include "platform/Mutexes.h"
 
 constexpr uint16_t kWbGainOne = 128; // white-balance gains, 128 = 1.0
 constexpr uint32_t kWbModeManual = 0;
@@ -93,7 +94,7 @@ private:
     uint16_t mChangeCode = kWbChangeNone;
     uint32_t mContinuousAvailable = 0;
     uint32_t mOneShotAvailable = 0;
-    std::recursive_mutex mLock;
+    qmc::RecursiveMutex mLock;
     uint32_t mFrameCounter = 0;
     // The record's gains are the object's only while continuous mode ran on
     // the previous frame; otherwise they may have been set by hand.

@@ -2,15 +2,12 @@
 // Driver of the AR0130 colour sensor (1280 x 960, Bayer GRBG, 8 or 12 bits):
 // power-up per device type, the chip's set-up lists, window, frame speed,
 // exposure, gain and trigger modes.
-#include "sensors/AR0130Timing.h"
-#include "sensors/AR0130_regs.h"
-#include "sensors/SensorBase.h"
+#include "sensors/AR013x.h"
 
 #include <cstdint>
 #include <memory>
-#include <span>
 
-class CAR0130C : public CSensorBase {
+class CAR0130C : public CAR013x {
 public:
     static constexpr uint32_t kSensorId = 2;
 
@@ -20,27 +17,15 @@ public:
 
     int PowerUp() override;
     int InitSensor(const SensorInitParam* param) override;
-    int Standby() override;
-    int SetExposureLines(uint32_t lines) override;
-    int SetExposureTime(double us) override;
     int SetFrameSpeed(uint32_t speed) override;
     int SetAnalogGain(uint32_t gain) override;
-    int SetBlackLevel(uint8_t level) override;
     int Img_Enable() override;
     int Img_Disable() override;
     int SetTriggerMode(uint32_t mode) override;
     int SoftTrigger() override;
     int GetImageInfo(CameraFrameHead* head) override;
-    int SetWindowStart(uint32_t x, uint32_t y) override;
 
 private:
-    int PowerSequence(uint32_t deviceType);
-    // Clock, blanking and capture-control set-up of the device type.
-    int SetUpDeviceType(uint32_t deviceType);
-    void CalculateWindow();
-    void RecomputeTiming();
-    ar0130::WindowRegs WindowRegisters() const;
-    int WriteList(std::span<const SensorRegRow> rows);
-    int WriteReg(uint16_t reg, uint16_t value);
-    uint32_t MaxExposureLines() const;
+    // The chip's soft reset and its set-up lists A to C.
+    int ProgramChip();
 };

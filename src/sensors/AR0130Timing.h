@@ -1,6 +1,8 @@
 #pragma once
 // The AR0130's window rule, line and frame timing, and the exposure
 // conversions between microseconds and lines.
+#include "sensors/SensorConversions.h"
+
 #include <cstdint>
 
 namespace ar0130 {
@@ -8,8 +10,8 @@ namespace ar0130 {
 constexpr uint32_t kMinLineLength = 1430;      // pixel clocks
 constexpr uint32_t kFrameLengthExtraLines = 12;
 constexpr uint16_t kRowStartOffset = 2;
-constexpr double kNsPerSecond = 1e9;
-constexpr double kNsPerUs = 1000.0;
+using sensors::kNsPerSecond;
+using sensors::kNsPerUs;
 
 // The window as the chip is programmed for a resolution.
 struct Window {
@@ -30,18 +32,13 @@ struct WindowRequest {
 
 Window ComputeWindow(const WindowRequest& request);
 
-struct Timing {
-    double pixelPeriodNs;
-    double lineTimeNs;
-    double frameTimeNs;
-    double lineTimeUs;
-};
-
-Timing ComputeTiming(uint32_t pixelClockHz, uint32_t lineLength, uint32_t frameLength);
-
-// Lines for an exposure time, rounded to the nearest line and saturated into
-// [minLines, maxLines]; NaN and negative times give minLines.
-uint32_t ExposureUsToLines(double us, double lineTimeNs, uint32_t minLines, uint32_t maxLines);
-double LinesToExposureUs(uint32_t lines, double lineTimeNs);
+// Timing and exposure conversions are the drivers' shared ones.
+using Timing = sensors::LineTiming;
+inline Timing ComputeTiming(uint32_t pixelClockHz, uint32_t lineLength, uint32_t frameLength)
+{
+    return sensors::ComputeLineTiming(pixelClockHz, lineLength, frameLength);
+}
+using sensors::ExposureUsToLines;
+using sensors::LinesToExposureUs;
 
 } // namespace ar0130

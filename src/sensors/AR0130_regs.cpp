@@ -1,5 +1,7 @@
 #include "sensors/AR0130_regs.h"
 
+#include "sensors/SensorConversions.h"
+
 namespace ar0130 {
 
 namespace {
@@ -138,10 +140,7 @@ const std::array<GainRow, 8> kGainTable = {{
 
 const GainRow& LookupGain(uint32_t gain)
 {
-    for (const auto& row : kGainTable)
-        if (gain >= row.threshold)
-            return row;
-    return kGainTable.back();
+    return sensors::FirstRowReaching<GainRow>(kGainTable, gain);
 }
 
 } // namespace ar0130
@@ -184,5 +183,53 @@ ChipPll ChipPllFor(uint32_t deviceType)
         return kPllOtherTypes;
     }
 }
+
+} // namespace ar0130
+
+namespace ar0130 {
+
+namespace {
+
+constexpr uint32_t kPllSettleMs = 20;
+
+constexpr PowerStep kPowerMapB[] = {
+    Drive(kPinMapBPower),  Low(kPinMapBPower),   Drive(kPinMapBReset), Low(kPinMapBReset),
+    Drive(kPinMapBStandby), Low(kPinMapBStandby), PauseMs(kSettleMs),  High(kPinMapBReset),
+    High(kPinMapBStandby), PauseMs(kSettleMs)};
+
+constexpr uint16_t kCaptureSetUp = 0x0C;
+constexpr uint16_t kCaptureOff = 0;
+
+} // namespace
+
+const PowerStep kPowerType100[5] = {Drive(kPinResetType100), Low(kPinResetType100), PauseMs(kSettleMs),
+                                    High(kPinResetType100), PauseMs(kSettleMs)};
+const PowerStep kPowerUsb2[5] = {Drive(kPinResetUsb2), Low(kPinResetUsb2), PauseMs(kSettleMs),
+                                 High(kPinResetUsb2), PauseMs(kSettleMs)};
+const PowerStep kPowerType0[7] = {Drive(kPinType0Reset), Drive(kPinType0Power), Low(kPinType0Reset),
+                                  Low(kPinType0Power),   PauseMs(kType0PowerMs), High(kPinType0Reset),
+                                  PauseMs(kSettleMs)};
+const PowerStep kPowerType200[1] = {FpgaPowerCycle()};
+
+const std::array<PowerSequence, 5> kPowerSequences = {{
+    {{100}, kPowerType100},
+    {{1, 2, 3}, kPowerUsb2},
+    {{300, 301, 302, 303}, kPowerMapB},
+    {{0}, kPowerType0},
+    {{200}, kPowerType200},
+}};
+
+const std::array<DeviceTypeRow, 6> kDeviceTypeRows = {{
+    PllCaptureRow({100}, 10, 10, {0x18, 1, {2, 2, 0x0D, 0x0D, 0x0D, 8}}, kPllSettleMs, CaptureWord::WithFlag,
+                  kCaptureSetUp),
+    PllCaptureRow({1, 2, 3}, 20, 10, {0x1A, 1, {2, 2, 0x0D, 0x0D, 0x0D, 0x0B}}, kPllSettleMs,
+                  CaptureWord::WithFlag, kCaptureSetUp),
+    CaptureRow({300, 301, 302}, 20, 10, CaptureWord::WithFlag, kCaptureSetUp, true),
+    CaptureRow({303}, 200, 10, CaptureWord::Plain, kCaptureOff, false),
+    // Type 200 sets up capture without the transfer flag.
+    PllCaptureRow({200}, 10, 10, {0x18, 1, {3, 3, 0x12, 0x10, 0x24, 0x24}}, kPllSettleMs, CaptureWord::Plain,
+                  kCaptureSetUp),
+    LowPinRow(DeviceTypeSet::AnyOther(), 400, 10, kPinTrigger),
+}};
 
 } // namespace ar0130

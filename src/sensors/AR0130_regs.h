@@ -2,6 +2,8 @@
 // Register tables of the AR0130: the fixed set-up lists, the gain table and
 // the lists whose values follow the window and the pixel clock.
 #include "device/DeviceRecords.h"
+#include "sensors/SensorDeviceTypes.h"
+#include "sensors/SensorPowerUp.h"
 
 #include <array>
 #include <cstdint>
@@ -94,5 +96,33 @@ struct ChipPll {
     uint16_t multiplier;
 };
 ChipPll ChipPllFor(uint32_t deviceType);
+
+} // namespace ar0130
+
+namespace ar0130 {
+
+// Power pins and pauses.
+constexpr uint8_t kPinResetType100 = 0x1C;
+constexpr uint8_t kPinResetUsb2 = 0x17;
+constexpr uint8_t kPinMapBPower = 0x41;
+constexpr uint8_t kPinMapBReset = 0x17;
+constexpr uint8_t kPinMapBStandby = 0x47;
+constexpr uint8_t kPinType0Reset = 0x42;
+constexpr uint8_t kPinType0Power = 0x41;
+constexpr uint8_t kPinTrigger = 0x43; // trigger line of the types without FPGA capture
+constexpr uint16_t kSettleMs = 10;
+constexpr uint16_t kType0PowerMs = 100;
+
+// The power steps of the device types both AR013x chips power alike.
+extern const PowerStep kPowerType100[5];
+extern const PowerStep kPowerUsb2[5];
+extern const PowerStep kPowerType0[7];
+extern const PowerStep kPowerType200[1];
+
+// Power pins and pauses per device type; the bus set-up follows on every type.
+extern const std::array<PowerSequence, 5> kPowerSequences;
+// Blanking, clocks and capture set-up per device type; the last row takes
+// every other type.
+extern const std::array<DeviceTypeRow, 6> kDeviceTypeRows;
 
 } // namespace ar0130

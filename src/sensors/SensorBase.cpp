@@ -3,8 +3,13 @@
 #include "control/DebugLog.h"
 #include "device/imginf.h"
 #include "platform/Clock.h"
+#include "sensors/SensorConversions.h"
+#include "sensors/SensorPowerUp.h"
+#include "sensors/SensorRegList.h"
+#include "sensors/SensorSteps.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -82,20 +87,95 @@ int CSensorBase::SetPixelFormat(uint32_t mediaType)
 
 int CSensorBase::PowerUpOnDeviceType200()
 {
-    uint32_t value = 0;
-    int status = m_Device.ReadFpgaReg(kPowerFpgaRegister, &value);
-    if (status != CAMERA_STATUS_SUCCESS)
-        return status;
-    // The line sits in bit 16, which a 16-bit register write cannot carry:
-    // clearing and setting it both send the value that was read.
-    constexpr uint32_t kPowerLine = 1u << 16;
-    for (const uint32_t word : {value & ~kPowerLine, value | kPowerLine}) {
-        status = m_Device.WriteFpgaReg(kPowerFpgaRegister, uint16_t(word));
-        if (status != CAMERA_STATUS_SUCCESS)
-            return status;
-        SleepMs(kPowerPauseMs);
+    return RunFpgaPowerCycle(m_Device);
+}
+
+int CSensorBase::WriteReg(uint16_t reg, uint16_t value)
+{
+    return m_Device.WriteSensorReg(reg, value);
+}
+
+int CSensorBase::WriteList(std::span<const SensorRegRow> rows)
+{
+    return WriteRegList(m_Device, rows);
+}
+
+int CSensorBase::SetUpDeviceType(std::span<const DeviceTypeRow> rows, uint32_t deviceType)
+{
+    const DeviceTypeRow* row = RowForDeviceType(rows, deviceType);
+    if (!row)
+        return CAMERA_STATUS_SUCCESS;
+    if (row->setsBlanking) {
+        m_HBlank = row->hBlank;
+        m_VBlank = row->vBlank;
     }
-    return CAMERA_STATUS_SUCCESS;
+    return RunDeviceTypeSetUp(m_Device, *row, m_Transfer16Bit);
+}
+
+void CSensorBase::RecomputeTiming()
+{
+    const sensors::LineTiming t = sensors::ComputeLineTiming(m_PixelClockHz, m_LineLength, m_FrameLength);
+    m_PixelPeriodNs = t.pixelPeriodNs;
+    m_LineTimeNs = t.lineTimeNs;
+    m_FrameTimeNs = t.frameTimeNs;
+    m_LineTimeUs = t.lineTimeUs;
+}
+
+uint32_t CSensorBase::ClampExposure(uint32_t lines, uint32_t registerBits) const
+{
+    return sensors::ClampExposureLines(lines, m_Capability, sensors::RegisterMax(registerBits));
+}
+
+uint32_t CSensorBase::ExposureLinesFor(double us, uint32_t floorLines, uint32_t registerBits) const
+{
+    const uint32_t lines = sensors::ExposureUsToLines(
+        us, m_LineTimeNs, floorLines, sensors::MaxExposureLines(m_Capability, sensors::RegisterMax(registerBits)));
+    return ClampExposure(lines, registerBits);
+}
+
+void CSensorBase::StoreExposure(uint32_t lines)
+{
+    m_ExposureLines = lines;
+    m_ExposureUs = sensors::LinesToExposureUs(lines, m_LineTimeNs);
+}
+
+void CSensorBase::FillSensorInfo(const char* model, const char* description)
+{
+    m_SensorInfo.sensorId = m_SensorId;
+    std::snprintf(m_SensorInfo.model, sizeof(m_SensorInfo.model), "%s", model);
+    std::snprintf(m_SensorInfo.description, sizeof(m_SensorInfo.description), "%s", description);
+}
+
+void CSensorBase::StoreWindow(const sensors::StartWindow& w, uint32_t width, uint32_t height)
+{
+    m_StartX = w.xStart;
+    m_StartY = w.yStart;
+    m_RowStart = w.rowStart;
+    m_ColumnStart = w.columnStart;
+    m_SkipMode = uint16_t(m_ResSkipMode);
+    m_CropWidth = m_ResCropWidth;
+    m_CropHeight = m_ResCropHeight;
+    m_OutputWidth = width;
+    m_OutputHeight = height;
+    m_LineLength = w.lineLength;
+    m_FrameLength = w.frameLength;
+}
+
+int CSensorBase::SetFpgaTriggerIo(uint32_t mode, const TriggerTimings& timings, uint16_t triggeredFlag1,
+                                  uint16_t inputModePreset)
+{
+    constexpr uint16_t kOutputsTriggered = 0x108;
+    constexpr uint32_t kInputModeSoftware = 6;
+    uint16_t outputs = 0, inputMode = inputModePreset, flag1 = 0, flag2 = 0;
+    CSensorSteps run;
+    run.Then([&] { return m_Device.GetIoConfig(&outputs, &inputMode, &flag1, &flag2); });
+    const uint32_t x = outputs | kOutputsTriggered;
+    if (mode == kTriggerContinuous)
+        return run.Then([&] { return m_Device.SetIoConfig(x, 0, 1, 0); }).Status();
+    const bool soft = mode == kTriggerSoftware;
+    return run.Then([&] { return m_Device.SetIoConfig(x, soft ? kInputModeSoftware : inputMode, triggeredFlag1, 1); })
+        .Then([&] { return m_Device.SetTriggerTiming(soft ? timings.software : timings.hardware, timings.hold); })
+        .Status();
 }
 
 int CSensorBase::SetupCapture(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t a,
@@ -113,8 +193,7 @@ int CSensorBase::SetupCapture(uint32_t x, uint32_t y, uint32_t width, uint32_t h
     if (frameBytes == 0 || frameBytes > kFrameRingBytes)
         return CAMERA_STATUS_INVALID_ARGUMENT;
 
-    int status = m_Device.SetCaptureWindow(uint16_t(x), uint16_t(y), uint16_t(width), uint16_t(height),
-                                           uint16_t(a), uint16_t(b), uint8_t(bits));
+    int status = SetCaptureWindow(x, y, width, height, a, b);
     if (status != CAMERA_STATUS_SUCCESS)
         return status;
 
@@ -124,6 +203,16 @@ int CSensorBase::SetupCapture(uint32_t x, uint32_t y, uint32_t width, uint32_t h
     if (status != CAMERA_STATUS_SUCCESS)
         return status;
     return m_Device.SetMediaType(m_MediaType);
+}
+
+int CSensorBase::SetCaptureWindow(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t a,
+                                  uint32_t b)
+{
+    if (!CapturesThroughFpgaRing(m_Device.GetDeviceType()))
+        return CAMERA_STATUS_SUCCESS;
+    const uint32_t bits = m_Transfer16Bit ? kBitsPerPixel16 : kBitsPerPixel8;
+    return m_Device.SetCaptureWindow(uint16_t(x), uint16_t(y), uint16_t(width), uint16_t(height), uint16_t(a),
+                                     uint16_t(b), uint8_t(bits));
 }
 
 int CSensorBase::SetModeWord(uint32_t word)

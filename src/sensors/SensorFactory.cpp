@@ -2,6 +2,17 @@
 
 #include "device/imginf.h"
 #include "sensors/AR0130C.h"
+#include "sensors/AR0134.h"
+#include "sensors/MT9M001.h"
+#include "sensors/MT9P031.h"
+#include "sensors/MT9T001.h"
+#include "sensors/MT9V024.h"
+#include "sensors/MT9J003.h"
+#include "sensors/OV5640.h"
+#include "sensors/OV7725.h"
+#include "sensors/IMX178.h"
+#include "sensors/IMX206.h"
+#include "sensors/IMX290.h"
 
 namespace {
 
@@ -34,6 +45,23 @@ const ChipIdProbe* ProbeFor(uint32_t sensorId)
 // Drivers of the library, by sensor id. Ids without a row have no driver yet.
 constexpr SensorMakerEntry kBuiltInMakerRows[] = {
     {CAR0130C::kSensorId, &CAR0130C::Make},
+    {CAR0134::kMonoId, &CAR0134::Make},
+    {CAR0134::kColourId, &CAR0134::Make},
+    {CMT9M001::kMonoId, &CMT9M001::Make},
+    {CMT9M001::kColourId, &CMT9M001::Make},
+    {CMT9T001::kSensorId, &CMT9T001::Make},
+    {CMT9P031::kColourId, &CMT9P031::Make},
+    {CMT9P031::kMonoId, &CMT9P031::Make},
+    {CMT9V024::kColourId, &CMT9V024::Make},
+    {CMT9V024::kMonoId, &CMT9V024::Make},
+    {CMT9J003::kColourId, &CMT9J003::Make},
+    {CMT9J003::kMonoId, &CMT9J003::Make},
+    {COV5640::kSensorId, &COV5640::Make},
+    {COV7725::kSensorId, &COV7725::Make},
+    {CIMX290::kLongExposureId, &CIMX290::Make},
+    {CIMX290::kWindowModesId, &CIMX290::Make},
+    {CIMX206::kSensorId, &CIMX206::Make},
+    {CIMX178::kSensorId, &CIMX178::Make},
 };
 constexpr std::span<const SensorMakerEntry> kBuiltInMakers{kBuiltInMakerRows};
 

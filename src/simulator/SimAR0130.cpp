@@ -43,19 +43,30 @@ std::optional<uint16_t> CSimAR0130::PowerOnValue(uint16_t reg) const
     return std::nullopt;
 }
 
-double CSimAR0130::PixelClockHz(const SimRegisterRead& read) const
+SimBoardClock CSimAR0130::BoardClock(uint32_t deviceType) const
+{
+    SimBoardClock board = StandardBoardClock(deviceType);
+    if (board.source != SimClockSource::Fixed)
+        board.referenceHz *= m_BoardScale;
+    return board;
+}
+
+double CSimAR0130::PixelClockHz(const SimRegisterRead& read, double inputClockHz)
 {
     const double multiplier = read(kRegPllMultiplier);
     const double dividers = double(read(kRegPrePllDiv)) * read(kRegVtSysClkDiv) * read(kRegVtPixClkDiv);
-    return dividers > 0 ? m_InputClockHz * multiplier / dividers : 0.0;
+    return dividers > 0 ? inputClockHz * multiplier / dividers : 0.0;
 }
 
-SimSensorSettings CSimAR0130::Decode(const SimRegisterRead& read) const
+SimSensorSettings CSimAR0130::Decode(const SimRegisterRead& read, double inputClockHz) const
 {
     SimSensorSettings s;
-    const double pixelClock = PixelClockHz(read);
-    if (pixelClock > 0)
-        s.exposureUs = double(read(kRegCoarseIntegration)) * read(kRegLineLength) / pixelClock * kUsPerSecond;
+    const double pixelClock = PixelClockHz(read, inputClockHz);
+    if (pixelClock > 0) {
+        s.lineTimeUs = double(read(kRegLineLength)) / pixelClock * kUsPerSecond;
+        s.frameTimeUs = s.lineTimeUs * read(kRegFrameLength);
+        s.exposureUs = double(read(kRegCoarseIntegration)) * s.lineTimeUs;
+    }
 
     const uint16_t column = (read(kRegColumnGain) >> kColumnGainShift) & kColumnGainMask;
     const double adc = (read(kRegAdcGain) & kAdcGainBoostBit) ? kAdcGainBoost : 1.0;

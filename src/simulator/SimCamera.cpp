@@ -9,11 +9,41 @@ namespace {
 
 constexpr wchar_t kLinkText[] = L"USB2.0";
 
+uint64_t NowMs() { return GetTickCount64(); }
+
 } // namespace
 
 CSimCamera::CSimCamera(const SimCameraConfig& config, std::string path)
-    : m_Config(config), m_Path(std::move(path)), m_Controller(config), m_InUse(config.inUse)
+    : m_Config(config), m_Path(std::move(path)), m_Controller(config), m_InUse(config.inUse),
+      m_PluggedAtMs(NowMs()), m_UnplugsLeft(config.unplugTimes)
 {
+}
+
+bool CSimCamera::PluggedLocked() const
+{
+    const bool scheduled = m_Config.unplugAfterMs != 0 && (m_Config.unplugTimes == 0 || m_UnplugsLeft > 0);
+    if (m_Plugged && scheduled && NowMs() - m_PluggedAtMs >= m_Config.unplugAfterMs) {
+        m_Plugged = false;
+        m_ScheduledOut = true;
+        m_UnpluggedAtMs = NowMs();
+    }
+    return m_Plugged;
+}
+
+bool CSimCamera::ScheduledBackIn() const
+{
+    std::lock_guard lock(m_Lock);
+    return !PluggedLocked() && m_ScheduledOut && NowMs() - m_UnpluggedAtMs >= m_Config.unplugForMs;
+}
+
+std::shared_ptr<CSimCamera> CSimCamera::PluggedAgain(const std::string& path)
+{
+    auto fresh = std::make_shared<CSimCamera>(m_Config, path);
+    std::lock_guard lock(m_Lock);
+    fresh->m_UnplugsLeft = m_UnplugsLeft > 0 ? m_UnplugsLeft - 1 : 0;
+    fresh->m_Controller.Eeprom().Bytes() = m_Controller.Eeprom().Bytes();
+    fresh->m_Controller.Flash().Bytes() = m_Controller.Flash().Bytes();
+    return fresh;
 }
 
 uint32_t CSimCamera::DeviceType() const
@@ -30,7 +60,7 @@ void CSimCamera::Unplug()
 bool CSimCamera::IsPlugged() const
 {
     std::lock_guard lock(m_Lock);
-    return m_Plugged;
+    return PluggedLocked();
 }
 
 void CSimCamera::SetInUse(bool inUse)
@@ -51,7 +81,7 @@ bool CSimCamera::Control(DWORD code, const void* in, DWORD inBytes, void* out, D
     std::lock_guard lock(m_Lock);
     if (returned)
         *returned = 0;
-    if (!m_Plugged) {
+    if (!PluggedLocked()) {
         SetLastError(ERROR_DEVICE_NOT_CONNECTED);
         return false;
     }

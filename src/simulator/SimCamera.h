@@ -7,8 +7,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
+#include "platform/Mutexes.h"
 
 class CSimCamera {
 public:
@@ -21,7 +23,14 @@ public:
     // Every later call on a handle opened before fails; the camera leaves
     // the enumeration.
     void Unplug();
+    // Also false once the configured unplug schedule has pulled the cable.
     bool IsPlugged() const;
+    // Whether the schedule pulled the cable and its time out is over: the
+    // camera is to come back as a new instance (PluggedAgain).
+    bool ScheduledBackIn() const;
+    // A new instance of this camera at path, with the same memory, a blank
+    // FPGA and registers at reset, and what is left of the unplug schedule.
+    std::shared_ptr<CSimCamera> PluggedAgain(const std::string& path);
     void SetInUse(bool inUse);
 
     // The device-handle control codes the driver answers.
@@ -39,12 +48,17 @@ public:
 
 private:
     bool LinkInfo(void* out, DWORD outBytes, DWORD* returned) const;
+    bool PluggedLocked() const; // m_Lock held
 
     const SimCameraConfig m_Config;
     const std::string m_Path;
-    mutable std::mutex m_Lock;
+    mutable qmc::Mutex m_Lock;
     CSimController m_Controller;
-    bool m_Plugged = true;
+    mutable bool m_Plugged = true;
     bool m_InUse;
+    const uint64_t m_PluggedAtMs;
+    mutable uint64_t m_UnpluggedAtMs = 0;
+    mutable bool m_ScheduledOut = false;
+    uint32_t m_UnplugsLeft; // of the schedule; 0 with unplugTimes 0: for ever
     uint32_t m_SystemResets = 0;
 };

@@ -92,6 +92,21 @@ bool ReadDriverVersion(const std::string& text, std::optional<uint64_t>& out)
     return true;
 }
 
+// "after:for" or "after:for:times", in milliseconds.
+bool ReadUnplugSchedule(const std::string& text, SimCameraConfig& camera)
+{
+    const auto parts = Split(text, ':');
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    uint32_t times = 0;
+    if (!ReadNumber(parts[0], UINT32_MAX, camera.unplugAfterMs) || camera.unplugAfterMs == 0 ||
+        !ReadNumber(parts[1], UINT32_MAX, camera.unplugForMs) ||
+        (parts.size() == 3 && !ReadNumber(parts[2], UINT32_MAX, times)))
+        return false;
+    camera.unplugTimes = times;
+    return true;
+}
+
 bool ReadSetting(const std::string& key, const std::string& value, SimCameraConfig& camera)
 {
     uint32_t number = 0;
@@ -123,6 +138,8 @@ bool ReadSetting(const std::string& key, const std::string& value, SimCameraConf
     }
     if (key == "driver")
         return ReadDriverVersion(value, camera.driverVersion);
+    if (key == "unplug")
+        return ReadUnplugSchedule(value, camera);
     if (key == "inuse")
         return ReadNumber(value, 1, number) && ((camera.inUse = number != 0), true);
     return false;

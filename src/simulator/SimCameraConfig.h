@@ -28,12 +28,25 @@ struct SimCameraConfig {
     // cameras start blank and are stepped with patterns unless a test says so.
     bool liveScene = false;
     uint32_t frameIntervalUs = 0;     // 0: frames only when a test steps the stream
-    static constexpr uint32_t kLiveFrameIntervalUs = 33333; // about 30 frames a second
+    // Frames at the period the sensor is programmed to (its frame time, or
+    // its exposure where that is longer) unless frameIntervalUs is set.
+    bool sensorPaced = false;
+    // The cable pulled by itself: plugged for unplugAfterMs, then out for
+    // unplugForMs, unplugTimes times (0: for ever); 0 ms: never.
+    uint32_t unplugAfterMs = 0;
+    uint32_t unplugForMs = 0;
+    uint32_t unplugTimes = 0;
+    // Vendor requests the controller's log keeps, the latest ones: plenty
+    // for a test to read back, few for the cameras of the variable, which
+    // nobody reads and which may run for days.
+    uint32_t requestLogLimit = kTestRequestLog;
+    static constexpr uint32_t kTestRequestLog = 65536;
+    static constexpr uint32_t kLiveRequestLog = 256;
 };
 
 // Reads the variable's value: a plain count ("1" to "16") gives that many
 // default cameras; otherwise cameras separated by ';', each a ','-separated
 // list of key=value (sensor, type or model, memory, sn, name, fpga,
-// firmware, desc, driver, inuse); an empty entry is a camera with every
+// firmware, desc, driver, inuse, unplug=after:for[:times] in ms); an empty entry is a camera with every
 // default. False, and nothing added, when any part cannot be read.
 bool ParseSimulatorValue(const std::string& text, std::vector<SimCameraConfig>& cameras);

@@ -40,9 +40,28 @@ CSimController::CSimController(const SimCameraConfig& config)
     : m_Fpga(DeviceTypeFromModelCode(config.modelCode), config.fpgaVersion),
       m_FpgaConfig(qmc::sim::FpgaOptionsFor(DeviceTypeFromModelCode(config.modelCode), config.fpgaVersion)),
       m_BoardId(BoardIdOf(config.memory)), m_FirmwareVersion(config.firmwareVersion),
-      m_Scene(config.sensorId)
+      m_nRequestLogLimit(config.requestLogLimit), m_Scene(config.sensorId),
+      m_DeviceType(DeviceTypeFromModelCode(config.modelCode))
 {
     m_SensorBus.AddChip(CSimSensorChip(config.sensorId));
+}
+
+std::optional<uint8_t> CSimController::ClockByte() const
+{
+    // 0xD4 to the synthesiser's address: its register byte, then the divider.
+    constexpr uint8_t kSynthesiserAddress = 0x41;
+    constexpr uint8_t kDividerRegister = 0xC8;
+    const auto it = m_BusDevices.find(kSynthesiserAddress);
+    if (it == m_BusDevices.end() || it->second.size() < 2 || it->second[0] != kDividerRegister)
+        return std::nullopt;
+    return it->second[1];
+}
+
+SimProgrammedCamera CSimController::ProgrammedCamera()
+{
+    static const CSimSensorChip kNoChip(0);
+    const CSimSensorChip* chip = m_SensorBus.FirstChip();
+    return {m_DeviceType, m_Fpga, chip ? *chip : kNoChip, ClockByte()};
 }
 
 void CSimController::InjectFault(uint8_t code, SimFault fault, int times, int skip)
@@ -121,6 +140,8 @@ bool CSimController::Handle(const void* in, DWORD inBytes, void* out, DWORD outB
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
+    if (m_Requests.size() >= m_nRequestLogLimit)
+        m_Requests.pop_front();
     SimRequest& entry = m_Requests.emplace_back();
     entry.code = request.code;
     entry.value = request.value;

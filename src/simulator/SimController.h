@@ -14,8 +14,11 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <optional>
 #include <vector>
 
 class CSimController {
@@ -37,7 +40,9 @@ public:
     void InjectFault(uint8_t code, SimFault fault, int times = 1, int skip = 0);
     void ClearFaults() { m_Faults.clear(); }
 
-    const std::vector<SimRequest>& Requests() const { return m_Requests; }
+    // The latest requests, as many as the configuration keeps: a camera that
+    // runs for long keeps its memory.
+    std::vector<SimRequest> Requests() const { return {m_Requests.begin(), m_Requests.end()}; }
     void ClearRequests() { m_Requests.clear(); }
 
     CSimFpga& Fpga() { return m_Fpga; }
@@ -45,6 +50,10 @@ public:
     CSimGpio& Gpio() { return m_Gpio; }
     CSimSensorBus& SensorBus() { return m_SensorBus; }
     CSimSceneSource& Scene() { return m_Scene; } // what the sensor sees
+    // What the library programmed that shapes the sensor's frames and timing.
+    SimProgrammedCamera ProgrammedCamera();
+    // The byte last sent to the map-B clock synthesiser, if any.
+    std::optional<uint8_t> ClockByte() const;
     CSimMemory& Eeprom() { return m_Eeprom; }
     CSimMemory& Flash() { return m_Flash; }
     uint16_t BoardId() const { return m_BoardId; }
@@ -92,6 +101,8 @@ private:
     uint16_t m_LastFpgaCommand = 0;
     std::map<uint8_t, std::vector<uint8_t>> m_BusDevices; // 0xD4 targets by address
     std::map<uint8_t, Pending> m_Faults;
-    std::vector<SimRequest> m_Requests;
+    std::deque<SimRequest> m_Requests;
+    const std::size_t m_nRequestLogLimit;
     CSimSceneSource m_Scene;
+    uint32_t m_DeviceType;
 };

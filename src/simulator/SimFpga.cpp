@@ -12,7 +12,7 @@ constexpr unsigned kDrpAddressShift = 1;
 } // namespace
 
 CSimFpga::CSimFpga(uint32_t deviceType, uint16_t version)
-    : m_MapB(UsesRegisterMapB(deviceType)), m_Version(version)
+    : m_MapB(UsesRegisterMapB(deviceType)), m_MapBCapture(IsMapBFamily(deviceType)), m_Version(version)
 {
 }
 
@@ -70,7 +70,7 @@ uint16_t CSimFpga::IoWord() const
 
 uint16_t CSimFpga::CaptureControl() const
 {
-    return Register(m_MapB ? kMapBCaptureControl : kMapACaptureControl);
+    return Register(m_MapBCapture ? kMapBCaptureControl : kMapACaptureControl);
 }
 
 uint32_t CSimFpga::FrameBytes() const

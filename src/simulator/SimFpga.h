@@ -47,6 +47,7 @@ private:
     void RunPllCommand(uint16_t command);
 
     bool m_MapB;
+    bool m_MapBCapture; // type 303 too keeps its capture control where map B does
     uint16_t m_Version;
     uint16_t m_InputLevel = 0;
     uint32_t m_SoftTriggers = 0;

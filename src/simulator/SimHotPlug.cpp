@@ -19,15 +19,7 @@ std::shared_ptr<CSimCamera> CSimHotPlug::Replug(const std::shared_ptr<CSimCamera
         Unplug(camera);
     // The new instance is complete before it appears, so that an enumeration
     // running meanwhile never sees it with blank memory.
-    auto fresh = std::make_shared<CSimCamera>(camera->Config(), samePath ? camera->Path() : NewPath(camera->Path()));
-    const auto memory = camera->WithController([](CSimController& c) {
-        return std::make_pair(c.Eeprom().Bytes(), c.Flash().Bytes());
-    });
-    fresh->WithController([&](CSimController& c) {
-        c.Eeprom().Bytes() = memory.first;
-        c.Flash().Bytes() = memory.second;
-        return 0;
-    });
+    auto fresh = camera->PluggedAgain(samePath ? camera->Path() : NewPath(camera->Path()));
     m_Seam.Plug(fresh);
     return fresh;
 }

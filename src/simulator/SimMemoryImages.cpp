@@ -3,6 +3,7 @@
 #include "QMCamera.h"
 #include "device/EEPromDataLayout.h"
 #include "device/FlashDataRecords.h"
+#include "device/ResolutionTableBuilder.h"
 #include "simulator/SimMemory.h"
 
 #include <algorithm>
@@ -61,7 +62,9 @@ CameraImageSettings FactorySettings(const SimPropertyProfile& profile)
     CameraImageSettings s{};
     s.exposureUs = 10000.0;
     s.analogGain = 1000;
-    s.aeTarget = 120;
+    // The raw mean of a scene of about 20 % reflectance a little under a
+    // quarter of full scale: its whites stay below clipping.
+    s.aeTarget = 50;
     // Exposure range derived from the sensor; gain range as wide as the
     // sensor allows (the camera narrows it to the sensor's own range).
     s.aeExposureMin = -1.0;
@@ -69,6 +72,7 @@ CameraImageSettings FactorySettings(const SimPropertyProfile& profile)
     s.aeGainMin = 1000;
     s.aeGainMax = 64000;
     s.lightFrequency = profile.lightFrequency;
+    s.resolutionIndex = profile.resolutionIndex;
     s.aeWindow[0] = s.aeWindow[1] = s.aeWindow[2] = s.aeWindow[3] = -1;
     s.wbGain[0] = s.wbGain[1] = s.wbGain[2] = 128;
     s.wbWindow[0] = s.wbWindow[1] = s.wbWindow[2] = s.wbWindow[3] = -1;
@@ -78,8 +82,10 @@ CameraImageSettings FactorySettings(const SimPropertyProfile& profile)
     s.frameSpeed = 1;
     s.sharpness = 0;
     s.saturation = 100;
-    s.contrast = 100;
-    s.gamma = 120;
+    s.contrast = 50;
+    // Close to the sRGB tone curve, so that the linear raw frame looks
+    // as the scene does.
+    s.gamma = 45;
     s.lutContrast = 90;
     s.lutPreset = 1;
     return s;
@@ -103,6 +109,29 @@ void PutEepromFields(MemoryImage& eeprom, const EepromFieldOffsets& at, const Si
     Put32(eeprom, kEepromBase + at.deviceKindWord, deviceKindWord);
     const MemoryImage block = ParamBlockOf(id);
     PutImage(eeprom, kEepromBase + at.paramBlock, block.data(), block.size());
+}
+
+// A camera's factory resolution is its sensor's full frame: the largest
+// preset the sensor offers (the AR0130's whole 1280 x 960 array).
+uint32_t FullFramePresetOf(uint32_t sensorId)
+{
+    qmc::PresetSelection selection{};
+    if (!qmc::PresetSelectionFor(sensorId, &selection) || selection.mask == 0)
+        return 0;
+    uint32_t best = 0;
+    uint64_t bestArea = 0;
+    for (uint32_t index = 0; index < 32; ++index) {
+        if (!(selection.mask & (1u << index)))
+            continue;
+        CameraResolution preset{};
+        const qmc::PresetContext context{sensorId, 1u << index, 0xFFFF, 0xFFFF, 0};
+        if (qmc::FillResolutionPresets(context, &preset, 1) != 1)
+            continue;
+        const uint64_t area = uint64_t(preset.width) * preset.height;
+        if (area > bestArea)
+            best = index, bestArea = area;
+    }
+    return best;
 }
 
 } // namespace
@@ -246,6 +275,7 @@ SimIdentity IdentityFor(const SimCameraConfig& config)
     SimPropertyProfile profile;
     profile.modelCode = config.modelCode;
     profile.userDataBytes = flash ? kFlashUserDataBytes : kEepromUserDataBytes;
+    profile.resolutionIndex = FullFramePresetOf(config.sensorId);
     id.paramBlock = BuildPropertyConfig(profile);
     return id;
 }

@@ -44,6 +44,7 @@ struct SimPropertyProfile {
     uint32_t outputs = 1, inputs = 1;
     uint32_t userDataBytes = 512;
     uint32_t lightFrequency = 1;
+    uint32_t resolutionIndex = 0; // the factory resolution
 };
 
 // Parameter-block variants the tests ask for by name.

@@ -2,36 +2,117 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
-constexpr double kDarkestPatch = 0.05;
-constexpr double kPatchSpan = 0.90;    // darkest to brightest
-constexpr uint32_t kPatchLevels = 8;
-constexpr uint32_t kRowStride = 3;     // neighbouring rows differ in level
+// The colour checker's published sRGB values, in reading order.
+constexpr std::array<std::array<uint8_t, 3>, CSimScene::kCheckerPatches> kCheckerSrgb = {{
+    {115, 82, 68},   {194, 150, 130}, {98, 122, 157},  {87, 108, 67},   {133, 128, 177}, {103, 189, 170},
+    {214, 126, 44},  {80, 91, 166},   {193, 90, 99},   {94, 60, 108},   {157, 188, 64},  {224, 163, 46},
+    {56, 61, 150},   {70, 148, 73},   {175, 54, 60},   {231, 199, 31},  {187, 86, 149},  {8, 133, 161},
+    {243, 243, 242}, {200, 200, 200}, {160, 160, 160}, {122, 122, 121}, {85, 85, 85},    {52, 52, 52},
+}};
 
-uint32_t PatchLevel(uint32_t column, uint32_t row)
+// Where the parts of the chart lie, as fractions of the image.
+struct Box {
+    double left, top, right, bottom;
+    bool Holds(double u, double v) const { return u >= left && u < right && v >= top && v < bottom; }
+};
+constexpr Box kChecker = {0.04, 0.04, 0.96, 0.66};
+constexpr double kPatchMargin = 0.08; // of a cell, on each side: the surround shows between patches
+constexpr Box kRamp = {0.04, 0.72, 0.64, 0.96};
+// Steps close enough that neighbouring ones are a few levels apart: the
+// ramp's histogram is as continuous as a real scene's.
+constexpr uint32_t kRampSteps = 24;
+constexpr double kZonePlateCentreU = 0.82;
+constexpr double kZonePlateCentreV = 0.84;
+constexpr double kZonePlateSide = 0.24; // of the image height
+constexpr double kZonePlateMean = 0.18;
+constexpr double kZonePlateSwing = 0.8; // of the mean
+constexpr double kSurround = 0.14;
+constexpr double kSpotShare = 0.6;      // of a patch's half size, kept clear of its edges
+
+// Luminance of linear RGB, what a sensor without filters sees.
+constexpr double kLumaR = 0.2126, kLumaG = 0.7152, kLumaB = 0.0722;
+
+double SrgbToLinear(uint8_t value)
 {
-    return (column + kRowStride * row) % kPatchLevels;
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-double LevelReflectance(uint32_t level)
+CSimScene::Rgb Grey(double r)
 {
-    return kDarkestPatch + kPatchSpan * level / (kPatchLevels - 1);
+    return {r, r, r};
 }
 
-uint32_t PatchIndex(uint32_t at, uint32_t patches, uint32_t extent)
+CSimScene::Rgb CheckerLinear(uint32_t patch)
 {
-    return extent ? uint32_t(uint64_t(at) * patches / extent) : 0;
+    const auto& s = kCheckerSrgb[patch];
+    return {SrgbToLinear(s[0]), SrgbToLinear(s[1]), SrgbToLinear(s[2])};
+}
+
+double CellWidth(uint32_t width)
+{
+    return (kChecker.right - kChecker.left) * width / CSimScene::kCheckerColumns;
+}
+
+double CellHeight(uint32_t height)
+{
+    return (kChecker.bottom - kChecker.top) * height / CSimScene::kCheckerRows;
+}
+
+// Rings whose spacing falls with the radius: at the edge of the inscribed
+// circle they reach half a cycle a pixel, where demosaicing shows its faults.
+double ZonePlate(double dx, double dy, double halfSide)
+{
+    const double phase = M_PI * (dx * dx + dy * dy) / (2.0 * halfSide);
+    return kZonePlateMean * (1.0 + kZonePlateSwing * std::cos(phase));
 }
 
 } // namespace
 
-double CSimScene::Reflectance(uint32_t x, uint32_t y, uint32_t width, uint32_t height)
+std::array<uint8_t, 3> CSimScene::CheckerSrgb(uint32_t patch)
 {
-    return LevelReflectance(
-        PatchLevel(PatchIndex(x, kPatchColumns, width), PatchIndex(y, kPatchRows, height)));
+    return kCheckerSrgb[patch % kCheckerPatches];
+}
+
+CSimScene::Rgb CSimScene::Reflectance(uint32_t x, uint32_t y, uint32_t width, uint32_t height)
+{
+    if (width == 0 || height == 0)
+        return Grey(kSurround);
+    const double px = x + 0.5, py = y + 0.5;
+    const double u = px / width, v = py / height;
+    if (kChecker.Holds(u, v)) {
+        const double cu = (u - kChecker.left) / (kChecker.right - kChecker.left) * kCheckerColumns;
+        const double cv = (v - kChecker.top) / (kChecker.bottom - kChecker.top) * kCheckerRows;
+        const uint32_t column = std::min(uint32_t(cu), kCheckerColumns - 1);
+        const uint32_t row = std::min(uint32_t(cv), kCheckerRows - 1);
+        const double fu = cu - column, fv = cv - row;
+        if (fu > kPatchMargin && fu < 1 - kPatchMargin && fv > kPatchMargin && fv < 1 - kPatchMargin)
+            return CheckerLinear(row * kCheckerColumns + column);
+        return Grey(kSurround);
+    }
+    if (kRamp.Holds(u, v)) {
+        const double t = (u - kRamp.left) / (kRamp.right - kRamp.left);
+        const uint32_t step = std::min(uint32_t(t * kRampSteps), kRampSteps - 1);
+        return Grey(CheckerLinear(kPatchWhite)[kGreen] * step / (kRampSteps - 1));
+    }
+    const double halfSide = kZonePlateSide * height / 2;
+    const double dx = px - kZonePlateCentreU * width, dy = py - kZonePlateCentreV * height;
+    if (std::fabs(dx) < halfSide && std::fabs(dy) < halfSide)
+        return Grey(ZonePlate(dx, dy, halfSide));
+    return Grey(kSurround);
+}
+
+CSimScene::PatchSpot CSimScene::CheckerPatchSpot(uint32_t patch, uint32_t width, uint32_t height)
+{
+    patch %= kCheckerPatches;
+    const uint32_t column = patch % kCheckerColumns, row = patch / kCheckerColumns;
+    const double cw = CellWidth(width), ch = CellHeight(height);
+    const double half = std::min(cw, ch) * (0.5 - kPatchMargin) * kSpotShare;
+    return {uint32_t(kChecker.left * width + (column + 0.5) * cw),
+            uint32_t(kChecker.top * height + (row + 0.5) * ch), uint32_t(half)};
 }
 
 CSimScene::Channel CSimScene::BayerChannel(uint32_t x, uint32_t y)
@@ -40,6 +121,15 @@ CSimScene::Channel CSimScene::BayerChannel(uint32_t x, uint32_t y)
     if ((y & 1) == 0)
         return (x & 1) ? kRed : kGreen;
     return (x & 1) ? kGreen : kBlue;
+}
+
+double CSimScene::PixelReflectance(uint32_t x, uint32_t y, const SimFrameFormat& format, uint32_t originX,
+                                   uint32_t originY)
+{
+    const Rgb r = Reflectance(x + originX, y + originY, format.width, format.height);
+    if (format.mono)
+        return kLumaR * r[kRed] + kLumaG * r[kGreen] + kLumaB * r[kBlue];
+    return r[BayerChannel(x, y)];
 }
 
 uint16_t CSimScene::Quantise(double reflectance, double light, const SimFrameFormat& format,
@@ -62,7 +152,30 @@ double CSimScene::Light(uint32_t x, uint32_t y, const SimFrameFormat& format) co
 uint16_t CSimScene::Sample(uint32_t x, uint32_t y, const SimFrameFormat& format,
                            const SimSensorSettings& settings) const
 {
-    return Quantise(Reflectance(x, y, format.width, format.height), Light(x, y, format), format, settings);
+    // The chart stays where it is on the chip; a window moved over it sees
+    // it shifted. The colour filter moves with the window.
+    return Quantise(PixelReflectance(x, y, format, format.originX + settings.originX,
+                                     format.originY + settings.originY), Light(x, y, format),
+                    format, settings);
+}
+
+const std::vector<double>& CSimScene::ReflectanceMap(const SimFrameFormat& format, uint32_t originX,
+                                                     uint32_t originY) const
+{
+    if (m_Map.empty() || m_MapWidth != format.width || m_MapHeight != format.height ||
+        m_MapMono != format.mono || m_MapOriginX != originX || m_MapOriginY != originY) {
+        m_Map.resize(size_t(format.width) * format.height);
+        size_t i = 0;
+        for (uint32_t y = 0; y < format.height; ++y)
+            for (uint32_t x = 0; x < format.width; ++x)
+                m_Map[i++] = PixelReflectance(x, y, format, originX, originY);
+        m_MapWidth = format.width;
+        m_MapHeight = format.height;
+        m_MapMono = format.mono;
+        m_MapOriginX = originX;
+        m_MapOriginY = originY;
+    }
+    return m_Map;
 }
 
 size_t CSimScene::Render(const SimSensorSettings& settings, const SimFrameFormat& format,
@@ -73,24 +186,15 @@ size_t CSimScene::Render(const SimSensorSettings& settings, const SimFrameFormat
     const size_t bytes = std::min(size, format.Bytes());
     const uint32_t perSample = format.BytesPerSample();
     const size_t samples = bytes / perSample;
-
-    // The chart has few distinct values: one per patch level and filter
-    // position. Work them out once, then fill by lookup.
-    uint16_t values[2][2][kPatchLevels]; // [y & 1][x & 1][level]
-    for (uint32_t py = 0; py < 2; ++py)
-        for (uint32_t px = 0; px < 2; ++px)
-            for (uint32_t level = 0; level < kPatchLevels; ++level)
-                values[py][px][level] =
-                    Quantise(LevelReflectance(level), Light(px, py, format), format, settings);
-    std::vector<uint32_t> columns(format.width);
-    for (uint32_t x = 0; x < format.width; ++x)
-        columns[x] = PatchIndex(x, kPatchColumns, format.width);
+    const std::vector<double>& map = ReflectanceMap(format, format.originX + settings.originX,
+                                                      format.originY + settings.originY);
+    const double light[2][2] = {{Light(0, 0, format), Light(1, 0, format)},
+                                {Light(0, 1, format), Light(1, 1, format)}};
 
     size_t i = 0;
     for (uint32_t y = 0; i < samples; ++y) {
-        const uint32_t row = PatchIndex(y, kPatchRows, format.height);
         for (uint32_t x = 0; x < format.width && i < samples; ++x, ++i) {
-            const uint16_t v = values[y & 1][x & 1][PatchLevel(columns[x], row)];
+            const uint16_t v = Quantise(map[i], light[y & 1][x & 1], format, settings);
             if (perSample == 1) {
                 out[i] = uint8_t(v);
             } else {

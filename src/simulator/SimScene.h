@@ -1,13 +1,18 @@
 #pragma once
-// What the simulated camera looks at: a fixed chart of grey patches under
-// light with a known colour cast. Each sample is reflectance times cast
-// times exposure times gain, clipped to the sample range, so automatic
-// exposure and white balance can be checked against known answers.
+// What the simulated camera looks at: a test chart under light with a known
+// colour cast. The chart holds the 24 patches of the standard colour
+// checker, a grey step ramp from black to the checker's white and a zone
+// plate whose rings reach the pixel pitch, on a dark grey surround, so that
+// its average reflectance is close to that of a real scene. Each sample is
+// reflectance times cast times exposure times gain, clipped to the sample
+// range, so automatic exposure and white balance can be checked against
+// known answers.
 #include "simulator/SimSceneChip.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Layout of one frame image.
 struct SimFrameFormat {
@@ -15,6 +20,8 @@ struct SimFrameFormat {
     uint32_t height = 0;
     uint32_t bits = 8;         // significant bits per sample: 8 or 12
     bool mono = false;         // otherwise Bayer GRBG
+    uint32_t originX = 0;      // where the FPGA's capture window starts in the chip's output
+    uint32_t originY = 0;
     uint32_t BytesPerSample() const { return bits > 8 ? 2 : 1; }
     size_t Bytes() const { return size_t(width) * height * BytesPerSample(); }
 };
@@ -22,13 +29,22 @@ struct SimFrameFormat {
 class CSimScene {
 public:
     enum Channel { kRed, kGreen, kBlue };
+    using Rgb = std::array<double, 3>;
 
     // Integration time that fills a sample from a white patch at gain 1
     // under unit light.
     static constexpr double kFullScaleExposureUs = 20000.0;
     static constexpr std::array<double, 3> kDefaultCast = {1.25, 1.0, 0.75};
-    static constexpr uint32_t kPatchColumns = 8;
-    static constexpr uint32_t kPatchRows = 6;
+
+    // The colour checker: 6 x 4 patches in reading order.
+    static constexpr uint32_t kCheckerColumns = 6;
+    static constexpr uint32_t kCheckerRows = 4;
+    static constexpr uint32_t kCheckerPatches = kCheckerColumns * kCheckerRows;
+    static constexpr uint32_t kPatchBlue = 12;
+    static constexpr uint32_t kPatchGreen = 13;
+    static constexpr uint32_t kPatchRed = 14;
+    static constexpr uint32_t kPatchWhite = 18; // then five greys down to black
+    static constexpr uint32_t kGreyPatches = 6;
 
     // Light per channel (R, G, B) relative to green.
     void SetColourCast(const std::array<double, 3>& cast)
@@ -46,8 +62,17 @@ public:
     // Changes with every setting, so rendered images can be reused until then.
     uint64_t Revision() const { return m_Revision; }
 
-    // Reflectance of the chart at a pixel of a width x height image, 0..1.
-    static double Reflectance(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+    // Linear reflectance (R, G, B, 0..1) of the chart at a pixel of a
+    // width x height image.
+    static Rgb Reflectance(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+    // The published sRGB values of a checker patch, 0..255.
+    static std::array<uint8_t, 3> CheckerSrgb(uint32_t patch);
+    // Centre of a checker patch in a width x height image, and the half
+    // size of a square around it that lies inside the patch.
+    struct PatchSpot {
+        uint32_t x, y, halfSize;
+    };
+    static PatchSpot CheckerPatchSpot(uint32_t patch, uint32_t width, uint32_t height);
     // Channel the pixel sees through the Bayer GRBG filter.
     static Channel BayerChannel(uint32_t x, uint32_t y);
 
@@ -61,11 +86,22 @@ public:
                   size_t size) const;
 
 private:
+    // What the pixel reflects of the light its filter passes.
+    static double PixelReflectance(uint32_t x, uint32_t y, const SimFrameFormat& format, uint32_t originX,
+                                   uint32_t originY);
     double Light(uint32_t x, uint32_t y, const SimFrameFormat& format) const;
     uint16_t Quantise(double reflectance, double light, const SimFrameFormat& format,
                       const SimSensorSettings& settings) const;
+    // Each pixel's reflectance, worked out once per frame size and kind.
+    const std::vector<double>& ReflectanceMap(const SimFrameFormat& format, uint32_t originX,
+                                              uint32_t originY) const;
 
     std::array<double, 3> m_Cast = kDefaultCast;
     double m_Illumination = 1.0;
     uint64_t m_Revision = 0;
+
+    mutable std::vector<double> m_Map;
+    mutable uint32_t m_MapWidth = 0, m_MapHeight = 0;
+    mutable bool m_MapMono = false;
+    mutable uint32_t m_MapOriginX = 0, m_MapOriginY = 0;
 };

@@ -8,6 +8,9 @@ struct ChipModel {
     bool hasChipId;
     uint16_t chipIdRegister;
     uint16_t chipId;
+    bool mono = false;
+    uint16_t resetRegister = 0; // chips with a register reset: where it is
+    uint16_t resetBit = 0;
 };
 
 // Bus addresses as the chips' drivers select them; chip ids as they probe.
@@ -15,13 +18,13 @@ constexpr ChipModel kChips[] = {
     {1, 0xBA, true, 0x0000, 0x1621},  // MT9T001
     {2, 0x20, true, 0x3000, 0x2402},  // AR0130
     {3, 0x90, true, 0x0000, 0x1801},  // MT9P031
-    {4, 0x90, true, 0x0000, 0x1801},
+    {4, 0x90, true, 0x0000, 0x1801, true},
     {5, 0xB8, true, 0x0000, 0x1324},  // MT9V024
-    {6, 0xB8, true, 0x0000, 0x1324},
-    {7, 0xBA, true, 0x0000, 0x8431},  // MT9M001 mono
+    {6, 0xB8, true, 0x0000, 0x1324, true},
+    {7, 0xBA, true, 0x0000, 0x8431, true},  // MT9M001 mono
     {8, 0x20, true, 0x0000, 0x2C01},  // MT9J003
-    {9, 0x20, true, 0x0000, 0x2C01},
-    {10, 0x20, true, 0x3000, 0x2406}, // AR0134
+    {9, 0x20, true, 0x0000, 0x2C01, true},
+    {10, 0x20, true, 0x3000, 0x2406, true}, // AR0134
     {11, 0x20, true, 0x3000, 0x2406},
     {12, 0xBA, true, 0x0000, 0x8421}, // MT9M001 colour
     {13, CSimSensorChip::kAnyAddress, false, 0, 0}, // IMX290
@@ -29,10 +32,18 @@ constexpr ChipModel kChips[] = {
     {15, CSimSensorChip::kAnyAddress, false, 0, 0}, // OV5640 touches no register
     {16, 0x81, false, 0, 0},          // IMX206
     {17, 0x34, false, 0, 0},          // IMX178
-    {18, 0x42, true, 0x000A, 0x77},   // OV7725
+    {18, 0x42, true, 0x000A, 0x77, false, 0x12, 0x80}, // OV7725, reset by COM7 bit 7
 };
 
 } // namespace
+
+bool CSimSensorChip::IsMono(uint32_t sensorId)
+{
+    for (const auto& chip : kChips)
+        if (chip.sensorId == sensorId)
+            return chip.mono;
+    return false;
+}
 
 CSimSensorChip::CSimSensorChip(uint32_t sensorId)
 {
@@ -43,6 +54,8 @@ CSimSensorChip::CSimSensorChip(uint32_t sensorId)
         m_HasChipId = chip.hasChipId;
         m_ChipIdRegister = chip.chipIdRegister;
         m_ChipId = chip.chipId;
+        m_ResetRegister = chip.resetRegister;
+        m_ResetBit = chip.resetBit;
     }
 }
 
@@ -51,6 +64,10 @@ void CSimSensorChip::Write(uint16_t reg, uint16_t value)
     ++m_Writes[reg];
     if (m_HasChipId && reg == m_ChipIdRegister)
         return; // read only
+    if (m_ResetBit && reg == m_ResetRegister && (value & m_ResetBit)) {
+        m_Registers.clear(); // the bit clears itself with the rest
+        return;
+    }
     m_Registers[reg] = value;
 }
 

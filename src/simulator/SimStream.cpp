@@ -61,6 +61,7 @@ bool CSimStream::Open()
         m_Key = 0;
         m_nFrameNumber = 0;
         m_OpenTicks = NowMicroseconds();
+        m_SensorTimeUs = 0.0;
         m_bPacerStop = false;
     }
     m_Pacer = std::thread(&CSimStream::PaceLoop, this);
@@ -100,18 +101,50 @@ void CSimStream::StopPacing()
         m_Pacer.join();
 }
 
+CSimStream::PacerWait CSimStream::NextWait()
+{
+    using std::chrono::microseconds;
+    if (m_nIntervalUs)
+        return {microseconds(m_nIntervalUs), true};
+    if (!m_pCamera->Config().sensorPaced)
+        return {microseconds(0), false};
+    const double periodUs = m_pCamera->WithController(
+        [](CSimController& c) { return c.Scene().FramePeriodUs(c.ProgrammedCamera()); });
+    // A chip without a clock sends nothing; look again after a while, since
+    // its registers change without telling the stream.
+    constexpr double kNoClockPollUs = 10000;
+    constexpr double kLongestPeriodUs = 60e6;
+    if (!(periodUs > 0))
+        return {microseconds(int64_t(kNoClockPollUs)), false};
+    return {microseconds(int64_t(std::min(periodUs, kLongestPeriodUs) + 0.5)), true};
+}
+
+uint64_t CSimStream::NextFrameStamp()
+{
+    if (!m_pCamera->Config().sensorPaced || m_nIntervalUs)
+        return NowMicroseconds() - m_OpenTicks;
+    const double periodUs = m_pCamera->WithController(
+        [](CSimController& c) { return c.Scene().FramePeriodUs(c.ProgrammedCamera()); });
+    // Stamped when the frame is complete.
+    if (periodUs > 0)
+        m_SensorTimeUs += periodUs;
+    return static_cast<uint64_t>(m_SensorTimeUs + 0.5);
+}
+
 void CSimStream::PaceLoop()
 {
-    std::unique_lock lock(m_Lock);
+    std::unique_lock<std::mutex> lock(m_Lock);
     while (!m_bPacerStop) {
-        if (m_nIntervalUs == 0) {
+        const PacerWait wait = NextWait();
+        if (wait.interval.count() == 0) {
             m_Wake.wait(lock);
             continue;
         }
-        m_Wake.wait_for(lock, std::chrono::microseconds(m_nIntervalUs));
-        if (m_bPacerStop || m_nIntervalUs == 0)
+        // A wake (a new interval, the stop) cuts the wait short without a frame.
+        if (m_Wake.wait_for(lock, wait.interval) == std::cv_status::no_timeout || m_bPacerStop ||
+            !wait.frameAfter)
             continue;
-        if (m_bTriggerMode)
+        if (TriggeredLocked())
             MakeTriggeredFrames(UINT32_MAX);
         else if (FlowingLocked())
             MakeFrame();
@@ -319,12 +352,10 @@ bool CSimStream::RenderScene(uint32_t frameNumber, uint8_t* out, uint32_t bytes)
 {
     if (!m_pCamera->Config().liveScene)
         return false;
-    const uint32_t deviceType = m_pCamera->DeviceType();
     return m_pCamera->WithController([&](CSimController& c) {
-        CSimSensorChip* chip = c.SensorBus().FirstChip();
-        if (!chip || !c.Scene().HasChipModel())
+        if (!c.SensorBus().FirstChip() || !c.Scene().HasChipModel())
             return false;
-        return c.Scene().RenderProgrammedFrame(frameNumber, c.Fpga(), deviceType, *chip, out, bytes) == bytes;
+        return c.Scene().RenderProgrammedFrame(frameNumber, c.ProgrammedCamera(), out, bytes) == bytes;
     });
 }
 
@@ -338,10 +369,24 @@ uint32_t CSimStream::ImageBytes()
     return length > m_nHeaderBytes ? length - m_nHeaderBytes : 0;
 }
 
+// A test's switch, or the trigger mode the camera was given: for the types
+// with an FPGA, the trigger bit of its IO word. Switched on, only soft
+// triggers from then on count.
+bool CSimStream::TriggeredLocked()
+{
+    const bool programmed = HasFpga(m_pCamera->DeviceType()) &&
+                            (m_pCamera->WithController([](CSimController& c) { return c.Fpga().IoWord(); }) &
+                             kIoTriggerBit) != 0;
+    if (programmed && !m_bProgrammedTrigger)
+        m_nTriggersSeen = SoftTriggers();
+    m_bProgrammedTrigger = programmed;
+    return m_bTriggerMode || programmed;
+}
+
 uint32_t CSimStream::Step(uint32_t frames)
 {
     std::lock_guard lock(m_Lock);
-    if (m_bTriggerMode)
+    if (TriggeredLocked())
         return MakeTriggeredFrames(frames);
     uint32_t made = 0;
     for (; made < frames && FlowingLocked(); ++made)
@@ -394,6 +439,7 @@ void CSimStream::MakeFrame()
         Complete(read, status, 0);
     }
     const uint32_t frameNumber = m_nFrameNumber++;
+    const uint64_t stamp = NextFrameStamp();
     ++m_Stats.produced;
     if (m_Reads.empty()) {
         ++m_Stats.dropped;
@@ -415,7 +461,6 @@ void CSimStream::MakeFrame()
     uint8_t* out = read.buffer;
     uint32_t room = length;
     if (m_nHeaderBytes && room >= m_nHeaderBytes) {
-        const uint64_t stamp = NowMicroseconds() - m_OpenTicks;
         const uint32_t header[4] = {static_cast<uint32_t>(stamp), static_cast<uint32_t>(stamp >> 32),
                                     frameNumber, 0};
         std::memcpy(out, header, sizeof(header));

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include "platform/Mutexes.h"
 
 class CSimCamera;
 
@@ -41,6 +43,7 @@ public:
     static constexpr ULONG_PTR kStatusCancelled = 0xC0000120;
     static constexpr ULONG_PTR kStatusDeviceNotConnected = 0xC000009D;
     static constexpr uint16_t kCaptureBit = 0x80;
+    static constexpr uint16_t kIoTriggerBit = 0x01; // FPGA IO word: frames wait for triggers
 
     explicit CSimStream(std::shared_ptr<CSimCamera> camera);
     ~CSimStream();
@@ -82,6 +85,7 @@ private:
     };
 
     bool FlowingLocked();
+    bool TriggeredLocked();
     bool TakeFault(SimStreamFault fault); // m_Lock held
     void MakeFrame();                     // m_Lock held
     uint32_t MakeTriggeredFrames(uint32_t limit); // m_Lock held
@@ -91,11 +95,24 @@ private:
     uint32_t ImageBytes();               // m_Lock held
     bool RenderScene(uint32_t frameNumber, uint8_t* out, uint32_t bytes); // m_Lock held
     void PaceLoop();
+    // The pacer's next wait: the fixed interval, or the sensor's period on
+    // a sensor-paced camera; 0 waits for a wake. No frame follows a wait
+    // for a sensor that has no clock.
+    struct PacerWait {
+        std::chrono::microseconds interval;
+        bool frameAfter;
+    };
+    PacerWait NextWait(); // m_Lock held
+    // Header time stamp of the next frame the source makes, in
+    // microseconds since the pipe opened: on a sensor-paced camera the
+    // sensor's own time at the frame's end (the sum of the programmed
+    // periods of the frames up to it), else the host's.
+    uint64_t NextFrameStamp(); // m_Lock held
     void StopPacing();
 
     const std::shared_ptr<CSimCamera> m_pCamera;
     const uint32_t m_nHeaderBytes;
-    mutable std::mutex m_Lock;
+    mutable qmc::Mutex m_Lock;
     std::condition_variable m_Wake;
     bool m_bOpen = false;
     bool m_bSetting = false;
@@ -107,12 +124,14 @@ private:
     SimStreamStats m_Stats;
     uint32_t m_nFrameNumber = 0;
     uint64_t m_OpenTicks = 0;
+    double m_SensorTimeUs = 0.0;
     SimPatternKind m_PatternKind = SimPatternKind::Bayer8;
     uint32_t m_PatternWidth = CSimFramePattern::kDefaultWidth;
     CSimFramePattern m_Pattern;
     uint32_t m_nIntervalUs = 0;
     bool m_bTriggerMode = false;
     uint32_t m_nTriggersSeen = 0;
+    bool m_bProgrammedTrigger = false;
     bool m_bPacerStop = false;
     std::thread m_Pacer;
 };

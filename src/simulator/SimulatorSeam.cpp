@@ -37,10 +37,11 @@ std::shared_ptr<CSimulatorSeam> CSimulatorSeam::FromDescription(const std::strin
     auto seam = std::make_shared<CSimulatorSeam>();
     // Described cameras are what a program under the simulator finds: they
     // come with the persistent data their configuration names, a live scene
-    // and frames paced by themselves.
+    // and frames at the rate their sensor is programmed to.
     for (auto& config : cameras) {
         config.liveScene = true;
-        config.frameIntervalUs = SimCameraConfig::kLiveFrameIntervalUs;
+        config.sensorPaced = true;
+        config.requestLogLimit = SimCameraConfig::kLiveRequestLog;
         auto camera = seam->AddCamera(config);
         camera->WithController([&](CSimController& c) {
             qmc::sim::FillSimMemories(camera->Config(), c.Eeprom(), c.Flash());
@@ -93,12 +94,26 @@ std::size_t CSimulatorSeam::OpenHandleCount() const
     return m_Handles.size() + m_StreamHandles.size();
 }
 
+// Cameras that an unplug schedule pulled come back, each as a new instance
+// in its old place, once their time out is over. m_Lock held.
+void CSimulatorSeam::ReplugScheduledLocked()
+{
+    for (auto& camera : m_Cameras) {
+        if (!camera->ScheduledBackIn())
+            continue;
+        auto fresh = camera->PluggedAgain(camera->Path());
+        m_Streams.erase(camera.get());
+        camera = std::move(fresh);
+    }
+}
+
 std::vector<DeviceInterfaceEntry> CSimulatorSeam::ListInterfaces(const GUID& interfaceClass)
 {
     std::vector<DeviceInterfaceEntry> entries;
     if (!IsEqualGUID(interfaceClass, kCameraInterfaceClass))
         return entries;
     std::lock_guard lock(m_Lock);
+    ReplugScheduledLocked();
     for (const auto& camera : m_Cameras) {
         if (!camera->IsPlugged())
             continue;

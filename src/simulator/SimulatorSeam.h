@@ -52,6 +52,7 @@ private:
     std::shared_ptr<CSimCamera> CameraOf(HANDLE handle) const;
     std::shared_ptr<CSimStream> StreamOf(HANDLE handle) const;
     std::shared_ptr<CSimStream> StreamOfCamera(const std::shared_ptr<CSimCamera>& camera); // m_Lock held
+    void ReplugScheduledLocked();
 
     mutable std::mutex m_Lock;
     std::vector<std::shared_ptr<CSimCamera>> m_Cameras;

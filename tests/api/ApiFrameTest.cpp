@@ -9,10 +9,12 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -110,31 +112,64 @@ TEST(DebugLog, NothingIsWrittenWhileTheSwitchIsOff)
     EXPECT_TRUE(LogCapture::Snapshot().empty());
 }
 
-TEST(ApiForms, NullHandleAndNullOutput)
+TEST(ApiForms, HandlesThatAreNotOpenAndNullOutputs)
 {
     int calls = 0;
     auto touch = [&](CameraControl&) { ++calls; return 0; };
-    EXPECT_EQ(qmc::api::CameraCall(nullptr, touch), CAMERA_STATUS_INVALID_ARGUMENT);
-    int out = 5;
-    EXPECT_EQ(qmc::api::FieldRead(nullptr, &out, [&](CameraControl&, int&) { ++calls; }),
-              CAMERA_STATUS_INVALID_ARGUMENT);
     int fake = 0;
+    int out = 5;
+    for (void* refused : {static_cast<void*>(nullptr), static_cast<void*>(&fake)}) {
+        EXPECT_EQ(qmc::api::CameraCall(refused, touch), CAMERA_STATUS_INVALID_ARGUMENT);
+        EXPECT_EQ(qmc::api::FieldRead(refused, &out, [&](CameraControl&, int&) { ++calls; }),
+                  CAMERA_STATUS_INVALID_ARGUMENT);
+        EXPECT_EQ(qmc::api::PointerCall<unsigned char>(refused, [&](CameraControl&) { ++calls; return nullptr; }),
+                  nullptr);
+    }
+    EXPECT_EQ(calls, 0);
+    COpenCameraSet::Process().Add(&fake);
     EXPECT_EQ(qmc::api::FieldRead(&fake, static_cast<int*>(nullptr), [&](CameraControl&, int&) { ++calls; }),
               CAMERA_STATUS_SUCCESS);
-    EXPECT_EQ(qmc::api::PointerCall<unsigned char>(nullptr, [&](CameraControl&) { ++calls; return nullptr; }),
-              nullptr);
     EXPECT_EQ(calls, 0);
+    EXPECT_EQ(qmc::api::CameraCall(&fake, touch), 0);
+    EXPECT_EQ(calls, 1);
+    COpenCameraSet::Process().Remove(&fake);
+    EXPECT_EQ(qmc::api::CameraCall(&fake, touch), CAMERA_STATUS_INVALID_ARGUMENT) << "closed";
+    EXPECT_EQ(calls, 1);
+}
+
+// A close waits for the calls already inside and lets no new one in.
+TEST(ApiForms, CloseWaitsForTheCallsInside)
+{
+    int fake = 0;
+    COpenCameraSet::Process().Add(&fake);
+    std::atomic<bool> inside{false}, finished{false};
+    std::thread call([&] {
+        qmc::api::CameraCall(&fake, [&](CameraControl&) {
+            inside = true;
+            Sleep(200);
+            finished = true;
+            return 0;
+        });
+    });
+    while (!inside)
+        Sleep(1);
+    COpenCameraSet::Process().Remove(&fake);
+    EXPECT_TRUE(finished.load());
+    EXPECT_EQ(qmc::api::CameraCall(&fake, [](CameraControl&) { return 0; }), CAMERA_STATUS_INVALID_ARGUMENT);
+    call.join();
 }
 
 TEST(ApiForms, ExceptionsBecomeFailures)
 {
     int fake = 0;
+    COpenCameraSet::Process().Add(&fake);
     EXPECT_EQ(qmc::api::CameraCall(&fake, [](CameraControl&) -> int { throw std::runtime_error("x"); }),
               CAMERA_STATUS_FAILED);
     EXPECT_EQ(qmc::api::ManagerCall([]() -> int { throw std::bad_alloc(); }), CAMERA_STATUS_FAILED);
     unsigned char* image = qmc::api::PointerCall<unsigned char>(
         &fake, [](CameraControl&) -> unsigned char* { throw std::runtime_error("x"); });
     EXPECT_EQ(image, nullptr);
+    COpenCameraSet::Process().Remove(&fake);
 }
 
 TEST(Identity, VersionString)

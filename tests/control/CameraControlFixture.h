@@ -5,6 +5,7 @@
 #include "FakeDeviceProvider.h"
 #include "FakeProcessors.h"
 #include "ParameterTestFolder.h"
+#include "RegisteredCamera.h"
 #include "control/CameraControl.h"
 #include "control/ConfigDirectory.h"
 #include "control/ParameterFile.h"
@@ -73,7 +74,7 @@ public:
 
     FakeDeviceProvider provider;
     std::shared_ptr<FakeCameraDevice> device;
-    std::unique_ptr<CameraControl> camera;
+    RegisteredCamera<CameraControl> camera;
     FakeExposure* exposure = nullptr;
     FakeWhiteBalance* wb = nullptr;
 

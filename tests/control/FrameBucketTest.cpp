@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -158,21 +159,76 @@ TEST_F(FrameBucketTest, RewindThenOneCommitIsDelivered)
     EXPECT_EQ(status, 0);
 }
 
-TEST_F(FrameBucketTest, RequestsWithoutReleaseNeverPinBuffers)
+// Frames not given back stay intact; past the limit a request fails at once
+// instead of taking a held frame back, and the producer keeps its two.
+TEST_F(FrameBucketTest, HeldFramesStayIntactAndTheLimitKeepsTheProducerGoing)
 {
-    for (uint32_t n = 1; n <= 20; ++n) {
+    std::vector<std::shared_ptr<CFrameBuffer>> held;
+    for (uint32_t n = 1; n <= static_cast<uint32_t>(bucket->HoldLimit()); ++n) {
         ASSERT_TRUE(Produce(n)) << "producer starved at " << n;
-        int status = 0;
-        ASSERT_EQ(Request(&status), n);
+        std::shared_ptr<CFrameBuffer> frame;
+        ASSERT_EQ(reader->RequestFrame(frame, kNoWait), 0);
+        held.push_back(frame);
     }
-    reader->ReleaseFrame();
-    int free = 0;
-    std::vector<std::shared_ptr<CFrameBuffer>> writing;
-    while (auto b = writer.AcquireWriteBuffer()) {
-        writing.push_back(b);
-        ++free;
+    ASSERT_EQ(bucket->HoldLimit(), CFrameBucket::kCameraBuffers - CFrameBucket::kProducerBuffers);
+    for (uint32_t n = 100; n < 120; ++n)
+        ASSERT_TRUE(Produce(n)) << "the producer must never run out while the limit holds";
+    std::shared_ptr<CFrameBuffer> more;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(reader->RequestFrame(more, 10000), CAMERA_STATUS_FAILED);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "refused without waiting";
+    for (size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(held[i]->frameNumber, i + 1);
+        EXPECT_EQ(held[i]->data[kFrameBytes - 1], static_cast<uint8_t>(i + 1)) << "held frame overwritten";
     }
-    EXPECT_EQ(free, CFrameBucket::kCameraBuffers - 1); // all but the latest
+    ASSERT_TRUE(reader->ReleaseFrame(held[1].get()));
+    int status = 0;
+    EXPECT_EQ(Request(&status), 119u);
+    EXPECT_EQ(status, 0);
+}
+
+// Two threads waiting at once each get a frame of their own.
+TEST_F(FrameBucketTest, WaitersTogetherEachGetTheirOwnFrame)
+{
+    std::atomic<int> got{0};
+    std::vector<const CFrameBuffer*> frames(2);
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 2; ++i)
+        waiters.emplace_back([&, i] {
+            std::shared_ptr<CFrameBuffer> frame;
+            if (reader->RequestFrame(frame, 5000) == 0) {
+                frames[i] = frame.get();
+                ++got;
+            }
+        });
+    for (uint32_t n = 1; got.load() < 2 && n < 1000; ++n) {
+        Produce(n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (auto& t : waiters)
+        t.join();
+    ASSERT_EQ(got.load(), 2);
+    EXPECT_NE(frames[0], frames[1]);
+    EXPECT_EQ(reader->HeldCount(), 2);
+    EXPECT_TRUE(reader->ReleaseFrame(frames[0]));
+    EXPECT_TRUE(reader->ReleaseFrame(frames[1]));
+    EXPECT_EQ(reader->HeldCount(), 0);
+}
+
+// A buffer that comes free tells the producer, which found none before.
+TEST_F(FrameBucketTest, AFreedBufferCallsTheSpaceListener)
+{
+    int calls = 0;
+    bucket->SetSpaceListener([&] { ++calls; });
+    ASSERT_TRUE(Produce(1));
+    std::shared_ptr<CFrameBuffer> frame;
+    ASSERT_EQ(reader->RequestFrame(frame, kNoWait), 0);
+    CFrameBuffer stranger;
+    EXPECT_FALSE(reader->ReleaseFrame(&stranger));
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(reader->ReleaseFrame(frame.get()));
+    EXPECT_EQ(calls, 1);
+    bucket->SetSpaceListener({});
 }
 
 TEST_F(FrameBucketTest, ReleaseGivesBackThePassedFrameOnly)
@@ -211,6 +267,7 @@ TEST_F(FrameBucketTest, ConcurrentProducersAndAReaderAccountForEveryFrame)
                 const uint8_t marker = frame->data[0];
                 for (uint32_t i = 1; i < kFrameBytes; ++i)
                     ASSERT_EQ(frame->data[i], marker) << "frame torn while held";
+                reader->ReleaseFrame(frame.get());
             }
         }
     });

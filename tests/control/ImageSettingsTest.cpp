@@ -415,7 +415,7 @@ TEST_F(ImageSettings, ResolutionExRoundsThenRequiresCropEqualToOutput)
     CameraResolution binned = Custom(640, 480, 1280, 960);
     binned.skipBinMode = 1;
     EXPECT_EQ(CameraSetResolutionEx(Handle(), &binned), CAMERA_STATUS_INVALID_ARGUMENT);
-    EXPECT_EQ(CameraSetResolutionEx(Handle(), nullptr), CAMERA_STATUS_FAILED);
+    EXPECT_EQ(CameraSetResolutionEx(Handle(), nullptr), CAMERA_STATUS_INVALID_ARGUMENT);
 }
 
 TEST_F(ImageSettings, ResolutionExMovingOnlyTheOffsetKeepsTheStream)

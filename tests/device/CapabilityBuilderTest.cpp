@@ -380,6 +380,8 @@ TEST(GetCapability, DeviceOperationUsesItsPersistentDataAndSensorFactory)
     device.eeprom = qmc::sim::BuildEepromLayout1(id);
     device.AttachPersistentData(CreateEEPromData(&device));
     device.SetPropertyConfig(Block());
+    const CSensorFactory withoutDrivers{std::span<const SensorMakerEntry>{}};
+    device.UseFactory(withoutDrivers);
     EXPECT_EQ(device.GetCapability(&owned.cap, &info, &config, fw), CAMERA_STATUS_NO_SENSOR);
     device.UseFactory(kSensors);
     ASSERT_EQ(device.GetCapability(&owned.cap, &info, &config, fw), 0);

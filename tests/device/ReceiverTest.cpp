@@ -214,8 +214,8 @@ TEST(Receiver, SoakAccountsForEveryFrameProduced)
     std::thread consumer([&] {
         std::shared_ptr<CFrameBuffer> frame;
         while (reading)
-            reader->RequestFrame(frame, 5);
-        reader->ReleaseFrame();
+            if (reader->RequestFrame(frame, 5) == 0)
+                reader->ReleaseFrame(frame.get());
     });
     constexpr int kFrames = 4000;
     for (int i = 0; i < kFrames; ++i) {

@@ -62,6 +62,9 @@ uintptr_t CallWithZeros(FARPROC proc, int n)
     case 6: return reinterpret_cast<W(__stdcall*)(W, W, W, W, W, W)>(p)(0, 0, 0, 0, 0, 0);
     case 7: return reinterpret_cast<W(__stdcall*)(W, W, W, W, W, W, W)>(p)(0, 0, 0, 0, 0, 0, 0);
     case 8: return reinterpret_cast<W(__stdcall*)(W, W, W, W, W, W, W, W)>(p)(0, 0, 0, 0, 0, 0, 0, 0);
+    case 12:
+        return reinterpret_cast<W(__stdcall*)(W, W, W, W, W, W, W, W, W, W, W, W)>(p)(0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                                     0, 0);
     default: ADD_FAILURE() << n << " argument words"; return 1;
     }
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,9 +49,18 @@ public:
     }
     int SetAnalogGain(uint32_t gain) override
     {
+        // A chip with coarse steps takes the largest step not above the request.
+        if (!mGainSteps.empty()) {
+            uint32_t taken = mGainSteps.front();
+            for (uint32_t step : mGainSteps)
+                if (step <= gain)
+                    taken = step;
+            gain = taken;
+        }
         mRequested.gain = gain;
         return 0;
     }
+    void UseGainSteps(std::vector<uint32_t> steps) { mGainSteps = std::move(steps); }
 
     void EndFrame()
     {
@@ -65,6 +75,7 @@ public:
 
 private:
     Settings mActive, mQueued, mRequested;
+    std::vector<uint32_t> mGainSteps; // ascending; empty: any gain
 };
 
 struct LoopFrame {
@@ -88,6 +99,8 @@ protected:
         judge.CE_Init(AeSensor(), AeSettings(0));
         mSensor = std::make_unique<SceneSensor>(lines, gain);
     }
+
+    SceneSensor& Sensor() { return *mSensor; }
 
     void Run(int frames)
     {
@@ -181,6 +194,18 @@ TEST_F(AeClosedLoop, GainRisesOnlyOnceTheExposureIsAtItsLimit)
     EXPECT_GT(trace.back().gain, 2000u);
 }
 
+// The gain the frames report is the chip's step, not the one asked for: the
+// loop must still get past a step that halfway requests never reach. The
+// target needs gain 2.1 at the longest exposure; the chip's step 2.0 is
+// inside the dead band, 1.25 is not.
+TEST_F(AeClosedLoop, CoarseGainStepsAreStillReached)
+{
+    Start(128.0 / (0.8 * 2.1 * kMaxLines * kLineTimeUs), kMaxLines, 1000);
+    Sensor().UseGainSteps({1000, 1250, 2000, 2500, 4000, 5000, 8000});
+    ExpectSettlesAndHolds();
+    EXPECT_EQ(2000u, trace.back().gain);
+}
+
 class AeClosedLoopFlicker : public AeClosedLoop, public ::testing::WithParamInterface<double> {
 protected:
     void ExpectWholePeriods() const
@@ -211,6 +236,23 @@ TEST_F(AeClosedLoop, AntiFlickerSettlesOnAWholePeriod)
     Start(128.0 / (0.8 * 2 * kFlickerPeriod50HzUs), 5, 1000, 1);
     ExpectSettlesAndHolds();
     EXPECT_EQ(1000u, trace.back().lines);
+}
+
+// A target between two whole periods below the limit: moving the gain into
+// exposure would jump a whole period and overshoot, so the loop rests on the
+// shorter period with the gain making up the rest.
+TEST_F(AeClosedLoop, AntiFlickerBetweenTwoPeriodsRestsOnTheShorterOneWithGain)
+{
+    Start(128.0 / (0.8 * 2.34 * kFlickerPeriod50HzUs), 5, 1000, 1);
+    ExpectSettlesAndHolds();
+    SCOPED_TRACE(Trace());
+    EXPECT_EQ(1000u, trace.back().lines);
+    EXPECT_GT(trace.back().gain, 1000u);
+    // Once settled nothing moves any more.
+    for (size_t i = trace.size() - kHoldFrames / 2; i < trace.size(); ++i) {
+        EXPECT_EQ(trace.back().lines, trace[i].lines) << "frame " << i;
+        EXPECT_EQ(trace.back().gain, trace[i].gain) << "frame " << i;
+    }
 }
 
 } // namespace

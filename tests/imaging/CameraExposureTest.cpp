@@ -246,17 +246,26 @@ INSTANTIATE_TEST_SUITE_P(
         HistogramCase{"NothingAboveHalfAPercent", {{10, 40}, {100, 40}, {200, 40}}, 10000, 0},
         HistogramCase{"NoPixels", {}, 0, 0},
         HistogramCase{"TwoSegments", {{50, 5000}, {200, 5000}}, 10000, (50 * 49 + 50 * 199) / 100},
-        // 4 % closed by a gap misses the 5 % rule.
-        HistogramCase{"SmallSegmentDropped", {{30, 400}, {100, 9600}}, 10000, 96},
+        // 4 % closed by a gap misses the 5 % rule and is left out of the mean,
+        // rather than counting as black.
+        HistogramCase{"SmallSegmentLeftOut", {{30, 400}, {100, 9600}}, 10000, 100},
+        HistogramCase{"SmallBrightSegmentLeftOut", {{100, 9600}, {200, 400}}, 10000, 100},
         // A segment that runs to the last group is kept without the 5 % rule.
         HistogramCase{"SegmentAtTheTopKept", {{100, 9700}, {255, 300}}, 10000, (97 * 100 + 3 * 253) / 100},
         // Group 0 covers bins 0..3.
         HistogramCase{"DarkGroupZero", {{0, 5000}, {3, 5000}}, 10000, 1},
-        // The fourth segment replaces the third.
-        HistogramCase{"FourthSegmentReplacesTheThird",
+        // Every segment counts, however many tones the scene has.
+        HistogramCase{"EverySegmentCounts",
                       {{20, 2500}, {80, 2500}, {140, 2500}, {200, 2500}},
                       10000,
-                      (25 * 19 + 25 * 79 + 25 * 199) / 100},
+                      (19 + 79 + 139 + 199) / 4},
+        HistogramCase{"EightTonesOfAChart",
+                      {{10, 1250}, {40, 1250}, {70, 1250}, {100, 1250}, {130, 1250}, {160, 1250}, {190, 1250},
+                       {220, 1250}},
+                      10000,
+                      (10 + 40 + 70 + 100 + 130 + 160 + 190 + 220) / 8},
+        // Segments weigh by their pixels.
+        HistogramCase{"UnequalSegments", {{40, 7500}, {160, 2500}}, 10000, (3 * 40 + 160) / 4},
         // Counts times centres pass 32 bits.
         HistogramCase{"LargeCountsSumInSixtyFourBits", {{200, 50000000}}, 50000000, 199}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 
 #include "imaging/BayerColorPipeline.h"
 #include "imaging/BayerRawPipeline.h"
+#include "imaging/MonoPipeline.h"
 #include "imaging/ToneCurve.h"
 
 #include "IspFixtures.h"
@@ -442,6 +443,16 @@ int AsPipeline(CameraISP& isp, const CameraFrameHead& inHead, uint8_t* in, Camer
     return P(isp, inHead, in, outHead, out, r, g, b);
 }
 
+using MonoPipeline = int (*)(CameraISP&, const CameraFrameHead&, uint8_t*, CameraFrameHead&, uint8_t*);
+
+// Grey frames take no gains.
+template <MonoPipeline P>
+int AsPipeline(CameraISP& isp, const CameraFrameHead& inHead, uint8_t* in, CameraFrameHead& outHead, uint8_t* out,
+               uint32_t, uint32_t, uint32_t)
+{
+    return P(isp, inHead, in, outHead, out);
+}
+
 struct DispatchCase {
     uint32_t raw;
     uint32_t out;
@@ -454,7 +465,7 @@ class DispatchTest : public ::testing::TestWithParam<DispatchCase> {};
 
 std::vector<uint8_t> RawFrame(uint32_t raw, int w, int h)
 {
-    if (raw == CAMERA_MEDIA_TYPE_BAYGR12)
+    if (raw == CAMERA_MEDIA_TYPE_BAYGR12 || raw == CAMERA_MEDIA_TYPE_MONO12)
         return Words(NoiseFrame(static_cast<size_t>(w) * h, 4096));
     std::vector<uint8_t> v(static_cast<size_t>(w) * h);
     const auto noise = NoiseFrame(v.size(), 256);
@@ -520,7 +531,15 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{CAMERA_MEDIA_TYPE_BAYGR12, CAMERA_MEDIA_TYPE_RGB8, 5, ProcessBayer12Sse, ProcessBayer12},
         DispatchCase{CAMERA_MEDIA_TYPE_BAYGR12, CAMERA_MEDIA_TYPE_MONO8, 3, ProcessBayer12, ProcessBayer12Sse},
         DispatchCase{CAMERA_MEDIA_TYPE_BAYGR8, CAMERA_MEDIA_TYPE_BGRA8, 6, ProcessBayer8Sse, ProcessBayer8},
-        DispatchCase{CAMERA_MEDIA_TYPE_BAYGR8, CAMERA_MEDIA_TYPE_BGR8, 0, ProcessBayer8, ProcessBayer8Sse}));
+        DispatchCase{CAMERA_MEDIA_TYPE_BAYGR8, CAMERA_MEDIA_TYPE_BGR8, 0, ProcessBayer8, ProcessBayer8Sse},
+        DispatchCase{CAMERA_MEDIA_TYPE_MONO8, CAMERA_MEDIA_TYPE_MONO8, 5, AsPipeline<ProcessMono8Sse>,
+                     AsPipeline<ProcessMono8>},
+        DispatchCase{CAMERA_MEDIA_TYPE_MONO8, CAMERA_MEDIA_TYPE_BGRA8, 3, AsPipeline<ProcessMono8>,
+                     AsPipeline<ProcessMono8Sse>},
+        DispatchCase{CAMERA_MEDIA_TYPE_MONO12, CAMERA_MEDIA_TYPE_RGB8, 6, AsPipeline<ProcessMono12Sse>,
+                     AsPipeline<ProcessMono12>},
+        DispatchCase{CAMERA_MEDIA_TYPE_MONO12, CAMERA_MEDIA_TYPE_MONO8, 0, AsPipeline<ProcessMono12>,
+                     AsPipeline<ProcessMono12Sse>}));
 
 // Rows that write nothing: output buffer and head stay as they were.
 TEST_F(CameraISPTest, RefusedFramesLeaveTheOutputUntouched)
@@ -535,8 +554,8 @@ TEST_F(CameraISPTest, RefusedFramesLeaveTheOutputUntouched)
         {"Bayer RG input", CAMERA_MEDIA_TYPE_BAYRG8, CAMERA_MEDIA_TYPE_RGB8, 8, 4},
         {"Mono8 to Bayer", CAMERA_MEDIA_TYPE_MONO8, CAMERA_MEDIA_TYPE_BAYGR8, 8, 4},
         {"Mono12 to Bayer12", CAMERA_MEDIA_TYPE_MONO12, CAMERA_MEDIA_TYPE_BAYGR12, 8, 4},
-        {"Mono8 to RGB8 (no grey pipeline)", CAMERA_MEDIA_TYPE_MONO8, CAMERA_MEDIA_TYPE_RGB8, 8, 4},
-        {"Mono12 to Mono8 (no grey pipeline)", CAMERA_MEDIA_TYPE_MONO12, CAMERA_MEDIA_TYPE_MONO8, 8, 4},
+        {"Mono12 to Bayer8", CAMERA_MEDIA_TYPE_MONO12, CAMERA_MEDIA_TYPE_BAYGR8, 8, 4},
+        {"empty mono frame", CAMERA_MEDIA_TYPE_MONO8, CAMERA_MEDIA_TYPE_MONO8, 0, 4},
         {"two-byte RGB output", CAMERA_MEDIA_TYPE_BAYGR8, 0x02100014u, 8, 4},
         {"Mono16 output", CAMERA_MEDIA_TYPE_BAYGR12, CAMERA_MEDIA_TYPE_MONO16, 8, 4},
         {"odd width", CAMERA_MEDIA_TYPE_BAYGR8, CAMERA_MEDIA_TYPE_BAYGR8, 7, 4},

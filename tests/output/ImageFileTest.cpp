@@ -2,6 +2,7 @@
 #include "TempFolder.h"
 
 #include "QMCamera.h"
+#include "control/OpenCameraSet.h"
 #include "output/ImageFile.h"
 #include "output/JpegFile.h"
 #include "output/OutputFile.h"
@@ -418,17 +419,20 @@ TEST(WriteFailure, LibraryErrorsReturnToTheWriter)
 
 // ---------------------------------------------------------------------- export
 
-TEST(CameraSaveImageExport, RefusesANullHandleAndWritesThroughAnyOther)
+TEST(CameraSaveImageExport, RefusesHandlesThatAreNotOpenAndWritesThroughAnOpenOne)
 {
     TempFolder dir;
     TestImage image = MakeImage(CAMERA_MEDIA_TYPE_RGB8, 3, 2, Gradient);
     CameraFrameHead head = image.Head();
     const std::string base = dir / "export";
-    EXPECT_EQ(CameraSaveImage(nullptr, base.c_str(), image.bytes.data(), &head, ImageFilePng, 0),
-              CAMERA_STATUS_INVALID_ARGUMENT);
-    EXPECT_TRUE(dir.Files().empty());
     int camera = 0; // the writers never look behind the handle
+    for (void* refused : {static_cast<void*>(nullptr), static_cast<void*>(&camera)})
+        EXPECT_EQ(CameraSaveImage(refused, base.c_str(), image.bytes.data(), &head, ImageFilePng, 0),
+                  CAMERA_STATUS_INVALID_ARGUMENT);
+    EXPECT_TRUE(dir.Files().empty());
+    COpenCameraSet::Process().Add(&camera);
     EXPECT_EQ(CameraSaveImage(&camera, base.c_str(), image.bytes.data(), &head, ImageFilePng, 0), 0);
+    COpenCameraSet::Process().Remove(&camera);
     EXPECT_TRUE(DecodePng(base + ".png").ok);
 }
 

@@ -134,7 +134,7 @@ protected:
         return static_cast<uint32_t>(frameTimeUs / lineTimeUs + 0.5);
     }
 
-    static constexpr uint16_t kTarget = 128;
+    static constexpr uint16_t kTarget = 50; // the factory target: the chart's whites stay below clipping
     static constexpr int kExposureLimitedByFrameTime = 1;
 
     SimulatorScope sim;

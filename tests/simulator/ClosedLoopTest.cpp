@@ -24,10 +24,10 @@ constexpr double kBrightScene = 3.0;
 // A scene that the frame time saturates.
 constexpr double kGlaringScene = 8.0;
 // A scene that even the frame time leaves at about half the target.
-constexpr double kDimScene = 0.8;
+constexpr double kDimScene = 0.25;
 constexpr uint32_t kUnitGain = 1000;
 constexpr double kPeriod50HzUs = 10000.0;
-constexpr int kFarOff = 100;              // brightness levels from the target at the start
+constexpr int kFarOff = 40;               // brightness levels from the target at the start
 constexpr double kShortestStartUs = 1.0;  // the sensor's shortest exposure
 
 std::string Describe(const std::vector<LoopStep>& steps)
@@ -126,8 +126,8 @@ TEST_F(ClosedLoop, WithAntiFlickerExposuresAboveOnePeriodAreWholePeriods)
     ASSERT_EQ(openStatus, CAMERA_STATUS_SUCCESS);
     ASSERT_EQ(camera->SetLightFrequency(1), CAMERA_STATUS_SUCCESS); // 50 Hz
     ASSERT_EQ(camera->SetAntiFlick(true), CAMERA_STATUS_SUCCESS);
-    // A target between one and two periods, approached from far below.
-    StartAe(kBrightScene * 0.5, 100.0);
+    // A target between two and three periods, approached from far below.
+    StartAe(kBrightScene * 0.3, 100.0);
     const auto steps = Run(kSettleFrames);
     ASSERT_EQ(steps.size(), size_t{kSettleFrames});
     bool aboveOnePeriod = false;

@@ -53,15 +53,13 @@ protected:
 
     SimFrameFormat Format()
     {
-        return m_Sim->WithController([this](CSimController& c) {
-            return c.Scene().ProgrammedFormat(c.Fpga(), m_Type, *c.SensorBus().FirstChip());
-        });
+        return m_Sim->WithController(
+            [](CSimController& c) { return c.Scene().ProgrammedFormat(c.ProgrammedCamera()); });
     }
     SimSensorSettings Programmed()
     {
-        return m_Sim->WithController([](CSimController& c) {
-            return c.Scene().Programmed(c.Scene().RegistersOf(*c.SensorBus().FirstChip()));
-        });
+        return m_Sim->WithController(
+            [](CSimController& c) { return c.Scene().Programmed(c.ProgrammedCamera()); });
     }
     // The next frame's image.
     std::vector<uint8_t> NextFrame()
@@ -69,8 +67,8 @@ protected:
         const SimFrameFormat f = Format();
         std::vector<uint8_t> image(f.Bytes());
         const size_t n = m_Sim->WithController([&](CSimController& c) {
-            return c.Scene().RenderProgrammedFrame(++m_Frame, c.Fpga(), m_Type,
-                                                   *c.SensorBus().FirstChip(), image.data(), image.size());
+            return c.Scene().RenderProgrammedFrame(++m_Frame, c.ProgrammedCamera(), image.data(),
+                                                   image.size());
         });
         EXPECT_EQ(n, image.size());
         return image;

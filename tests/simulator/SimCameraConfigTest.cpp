@@ -51,11 +51,28 @@ TEST(SimulatorValue, AnyUnreadablePartRejectsTheWholeValue)
     const char* bad[] = {"17",          "-1",          "sensor=0",        "sensor=19",
                          "type=7",      "model=zz",    "memory=tape",     "sn=012345678901234567890123456789012",
                          "colour=1",    "sensor",      "driver=1.2.3",    "inuse=2",
-                         "sensor=2;type=999", "fpga=0x10000"};
+                         "sensor=2;type=999", "fpga=0x10000", "unplug=400", "unplug=0:50", "unplug=1:2:3:4",
+                         "unplug=a:50"};
     for (const char* text : bad) {
         std::vector<SimCameraConfig> cameras;
         EXPECT_FALSE(ParseSimulatorValue(text, cameras)) << text;
         EXPECT_TRUE(cameras.empty()) << text;
+    }
+}
+
+TEST(SimulatorValue, UnplugScheduleGivesPluggedAndUnpluggedTimesAndACount)
+{
+    const struct {
+        const char* text;
+        uint32_t after, out, times;
+    } cases[] = {{"unplug=400:50:100", 400, 50, 100}, {"unplug=3000:0", 3000, 0, 0}, {"sn=A", 0, 0, 0}};
+    for (const auto& c : cases) {
+        std::vector<SimCameraConfig> cameras;
+        ASSERT_TRUE(ParseSimulatorValue(c.text, cameras)) << c.text;
+        ASSERT_EQ(cameras.size(), 1u);
+        EXPECT_EQ(cameras[0].unplugAfterMs, c.after) << c.text;
+        EXPECT_EQ(cameras[0].unplugForMs, c.out) << c.text;
+        EXPECT_EQ(cameras[0].unplugTimes, c.times) << c.text;
     }
 }
 

@@ -143,7 +143,7 @@ TEST(SimulatorSeam, FromDescriptionBuildsTheCamerasOrNothing)
 }
 
 // What an application finds must open: memory written, a live scene, frames
-// paced by themselves. Test cameras stay blank.
+// paced by their sensor. Test cameras stay blank.
 TEST(SimulatorSeam, DescribedCamerasComeReadyTestCamerasBlank)
 {
     const auto seam = CSimulatorSeam::FromDescription("memory=eeprom1;memory=flash");
@@ -152,7 +152,8 @@ TEST(SimulatorSeam, DescribedCamerasComeReadyTestCamerasBlank)
         SCOPED_TRACE(i);
         const auto& config = seam->Camera(i)->Config();
         EXPECT_TRUE(config.liveScene);
-        EXPECT_EQ(config.frameIntervalUs, SimCameraConfig::kLiveFrameIntervalUs);
+        EXPECT_TRUE(config.sensorPaced);
+        EXPECT_EQ(config.frameIntervalUs, 0u);
         const bool written = seam->Camera(i)->WithController([](CSimController& c) {
             std::vector<uint8_t> eeprom(256), flash(256);
             c.Eeprom().Read(0x3800, eeprom.data(), 256);
@@ -171,6 +172,7 @@ TEST(SimulatorSeam, DescribedCamerasComeReadyTestCamerasBlank)
     const auto blank = plain.AddCamera(SimCameraConfig{});
     EXPECT_FALSE(blank->Config().liveScene);
     EXPECT_EQ(blank->Config().frameIntervalUs, 0u);
+    EXPECT_FALSE(blank->Config().sensorPaced);
 }
 
 } // namespace

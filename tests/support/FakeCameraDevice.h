@@ -110,6 +110,7 @@ public:
         cap->outputCount = config.outputCount;
         cap->inputCount = config.inputCount;
         cap->savedNameFilesAllowed = config.savedNameFilesAllowed;
+        cap->userDataSize = config.userDataSize;
         return CAMERA_STATUS_SUCCESS;
     }
 
