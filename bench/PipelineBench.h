@@ -15,13 +15,15 @@ namespace bench {
 constexpr double kBudgetSeconds = 0.4; // per measurement
 constexpr int kMinRuns = 3;
 
-// Best time of one call of run, with prepare (not timed) before each call.
+using Clock = std::chrono::steady_clock;
+
+// Seconds of one call of run: the best of at least minRuns calls and of as
+// many as fit in budget seconds, with prepare (not timed) before each call.
 template <typename Prepare, typename Run>
-double BestSeconds(Prepare prepare, Run run)
+double BestSeconds(Prepare prepare, Run run, double budget, int minRuns)
 {
-    using Clock = std::chrono::steady_clock;
     double best = 1e30, total = 0;
-    for (int i = 0; i < kMinRuns || total < kBudgetSeconds; ++i) {
+    for (int i = 0; i < minRuns || total < budget; ++i) {
         prepare();
         const auto t0 = Clock::now();
         run();
@@ -30,6 +32,12 @@ double BestSeconds(Prepare prepare, Run run)
         total += s;
     }
     return best;
+}
+
+template <typename Prepare, typename Run>
+double BestSeconds(Prepare prepare, Run run)
+{
+    return BestSeconds(prepare, run, kBudgetSeconds, kMinRuns);
 }
 
 struct Size {
@@ -59,13 +67,21 @@ inline void PrintRow(const Size& size, const char* format, bool sse, bool allOn,
     std::fflush(stdout);
 }
 
-// An 8-bit raw frame: a ramp across each row with noise.
+// An 8-bit raw frame: a ramp across each row with noise, so every stage has
+// work and few pixels are hot.
 inline std::vector<uint8_t> RawFrame(const Size& size, std::mt19937& rng)
 {
     std::vector<uint8_t> raw(static_cast<size_t>(size.w) * size.h);
     for (size_t i = 0; i < raw.size(); ++i)
         raw[i] = static_cast<uint8_t>(60 + (i % size.w) * 120 / size.w + (rng() & 31));
     return raw;
+}
+
+// The same with a fresh generator: the frame the reference hashes were taken on.
+inline std::vector<uint8_t> RawFrame(const Size& size)
+{
+    std::mt19937 rng(1);
+    return RawFrame(size, rng);
 }
 
 } // namespace bench

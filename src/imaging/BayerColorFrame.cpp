@@ -2,9 +2,11 @@
 
 #include "imaging/GreenBalance.h"
 #include "imaging/HotPixel.h"
+#include "imaging/IspThreadPool.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <xmmintrin.h>
 
@@ -192,17 +194,21 @@ int BayerColorFrame::Setup(CameraISP& isp, const CameraFrameHead& head, uint8_t*
     toneOn = isp.ToneStageOn();
     for (int c = 0; c < kColourChannels; ++c)
         lut[c] = isp.ChannelTable(c).data();
+    TakeByteTables();
 
     TakeSharpenAndContrast(isp);
-
-    const size_t pairEntries = 2 * static_cast<size_t>(width);
-    feRing = isp.WorkBuffer16(0, kFeRingPairs * pairEntries);
-    // The sharpened ring is taken only once sharpening is on.
-    sharpRing = sharpenOn ? isp.WorkBuffer16(1, kSharpRingPairs * pairEntries) : nullptr;
-    uint8_t* planeBuf = isp.WorkBuffer8(0, kColourChannels * pairEntries);
-    for (int c = 0; c < kColourChannels; ++c)
-        planes[c] = planeBuf + c * pairEntries;
+    TakeWorkBuffers(isp, nullptr);
     return CAMERA_STATUS_SUCCESS;
+}
+
+void BayerColorFrame::TakeByteTables()
+{
+    if (!toneOn)
+        return;
+    // A custom curve may hold levels above 12 bits; the planes take 8.
+    for (int c = 0; c < kColourChannels; ++c)
+        for (int v = 0; v < kChannelLutEntries; ++v)
+            lut8[c][v] = static_cast<uint8_t>(std::min<int>(lut[c][v], kLevelMax));
 }
 
 int BayerColorFrame::TakeFrame(CameraISP& isp, const CameraFrameHead& head, uint8_t* in, CameraFrameHead& outHead,
@@ -240,7 +246,77 @@ void BayerColorFrame::TakeSharpenAndContrast(CameraISP& isp)
     levelG = (isp.LevelGr() + isp.LevelGb()) / 2;
     isp.SetLevelG(levelG);
     levelB = isp.LevelB();
+    contrastFixed = vector && contrastOn ? bayer::FixedContrastFactor(*this) : -1;
 }
+
+void BayerColorFrame::TakeWorkBuffers(CameraISP& isp, RowBandWork* band)
+{
+    const size_t pairEntries = 2 * static_cast<size_t>(width);
+    auto take16 = [&](int slot, size_t n) { return band ? band->Work16(slot, n) : isp.WorkBuffer16(slot, n); };
+    feRing = take16(0, kFeRingPairs * pairEntries);
+    // The sharpened ring is taken only once sharpening is on.
+    sharpRing = sharpenOn ? take16(1, kSharpRingPairs * pairEntries) : nullptr;
+    const size_t planeBytes = kColourChannels * pairEntries;
+    uint8_t* planeBuf = band ? band->Work8(0, planeBytes) : isp.WorkBuffer8(0, planeBytes);
+    for (int c = 0; c < kColourChannels; ++c)
+        planes[c] = planeBuf + c * pairEntries;
+}
+
+namespace {
+
+// Emits the pairs [first, end). Each pair's front end runs two pairs ahead of
+// its output and one ahead of its sharpening, starting two pairs before first
+// so that the pairs next to the range are at hand; with clean, each pair's raw
+// rows are cleaned of hot pixels right before its front end reads them.
+void RunPairs(const BayerColorFrame& f, const BayerColorKernels& kernels, uint32_t first, uint32_t end, bool clean)
+{
+    const uint32_t start = first >= 2 ? first - 2 : 0;
+    for (uint32_t q = start; q <= end + 1; ++q) {
+        if (q < f.pairs) {
+            if (clean)
+                kernels.hotPixels(f, q);
+            kernels.frontEnd(f, q, f.FeRow(q, 0), f.FeRow(q, 1));
+        }
+        const uint32_t s = q - 1; // its neighbours' front end is done now
+        if (f.sharpenOn && q > start && s > 0 && s + 1 < f.pairs)
+            SharpenPair(f, kernels, s);
+        if (q >= first + 2 && q - 2 < end)
+            EmitPair(f, kernels, q - 2);
+    }
+}
+
+// Row bands on the shared pool: every band cleans its rows of hot pixels, the
+// bands are settled top to bottom, then every band emits its pairs.
+void RunBands(CameraISP& isp, const BayerColorFrame& whole, const BayerColorKernels& kernels, int count)
+{
+    const std::vector<RowBand> bands = SplitIntoBands(whole.pairs, count);
+    BandedHotPixels hot(isp, whole.raw, whole.RowBytes(), whole.d, 2, bands);
+    std::vector<BayerColorFrame> frames(bands.size(), whole);
+    for (size_t b = 0; b < bands.size(); ++b) {
+        BayerColorFrame& f = frames[b];
+        f.TakeWorkBuffers(isp, &isp.BandWork(static_cast<int>(b)));
+        f.bandRow0 = 2 * bands[b].first;
+        f.bandRow1 = 2 * bands[b].end;
+        f.rowsAbove = hot.RowsAbove(static_cast<int>(b));
+        f.rowsBelow = hot.RowsBelow(static_cast<int>(b));
+        f.hotLog = hot.Log(static_cast<int>(b));
+    }
+    auto clean = [&](int b) {
+        for (uint32_t p = bands[b].first; p < bands[b].end; ++p)
+            kernels.hotPixels(frames[b], p);
+    };
+    IspThreadPool& pool = IspThreadPool::Shared();
+    pool.Run(static_cast<int>(bands.size()), clean);
+    hot.Settle([&](int b) {
+        frames[b].rowsAbove = nullptr;
+        frames[b].hotLog = nullptr;
+        clean(b);
+    });
+    pool.Run(static_cast<int>(bands.size()),
+             [&](int b) { RunPairs(frames[b], kernels, bands[b].first, bands[b].end, false); });
+}
+
+} // namespace
 
 int RunBayerColorPipeline(CameraISP& isp, const CameraFrameHead& inHead, uint8_t* in, CameraFrameHead& outHead,
                           uint8_t* out, uint32_t gainR, uint32_t gainG, uint32_t gainB, bool twelveBit,
@@ -250,21 +326,11 @@ int RunBayerColorPipeline(CameraISP& isp, const CameraFrameHead& inHead, uint8_t
     const int status = f.Setup(isp, inHead, in, outHead, out, gainR, gainG, gainB, twelveBit, vectorRules);
     if (status != CAMERA_STATUS_SUCCESS)
         return status;
-    // Each pair's raw rows are cleaned and read once, one pair ahead of the
-    // sharpening, which runs one pair ahead of the demosaic.
-    kernels.hotPixels(f, 0);
-    kernels.frontEnd(f, 0, f.FeRow(0, 0), f.FeRow(0, 1));
-    for (uint32_t p = 0; p < f.pairs; ++p) {
-        if (p + 1 < f.pairs) {
-            kernels.hotPixels(f, p + 1);
-            kernels.frontEnd(f, p + 1, f.FeRow(p + 1, 0), f.FeRow(p + 1, 1));
-        }
-        if (f.sharpenOn && p > 0 && p + 1 < f.pairs)
-            SharpenPair(f, kernels, p);
-        if (p > 0)
-            EmitPair(f, kernels, p - 1);
-    }
-    EmitPair(f, kernels, f.pairs - 1);
+    const int bands = BandCountFor(f.pairs, 2 * static_cast<size_t>(f.width), isp.BandThreads());
+    if (bands > 1)
+        RunBands(isp, f, kernels, bands);
+    else
+        RunPairs(f, kernels, 0, f.pairs, true);
     return CAMERA_STATUS_SUCCESS;
 }
 
@@ -283,19 +349,67 @@ int ContrastRounded(const BayerColorFrame& f, int v, int centre)
     return Clamp8(_mm_cvtss_si32(_mm_set_ss(t)));
 }
 
+namespace {
+
+// One row in scan order: a pixel replaced is the left neighbour of the next ones.
+template <typename T>
+void HotRowPlain(const BayerColorFrame& f, uint32_t y)
+{
+    T* row = reinterpret_cast<T*>(f.raw + y * f.RowBytes());
+    const T* up = reinterpret_cast<const T*>(f.HotUpRow(y));
+    const T* down = reinterpret_cast<const T*>(f.HotDownRow(y));
+    const int d = f.d;
+    for (uint32_t x = 2; x + 2 < f.width; ++x) {
+        const int v = row[x];
+        const int replaced = HotPixelValue(v, up[x], down[x], row[x - d], row[x + d]);
+        if (replaced == v)
+            continue;
+        if (f.hotLog != nullptr)
+            f.hotLog->Record(f.raw, row + x, sizeof(T));
+        row[x] = static_cast<T>(replaced);
+    }
+}
+
+} // namespace
+
+int FixedContrast(int v, int centre, int factor)
+{
+    const int scaled = (v - centre) * kFixedContrastScale * factor;
+    return Clamp8(((scaled + (1 << (kFixedContrastBits - 1))) >> kFixedContrastBits) + centre);
+}
+
+int FixedContrastFactor(const BayerColorFrame& f)
+{
+    const int centres[] = {f.levelR, f.levelG, f.levelB};
+    for (int centre : centres)
+        if (centre < 0 || centre > BayerColorFrame::kLevelMax)
+            return -1;
+    // Factor 1.0 is 2^15 / 4; the nearest factors either side of f's.
+    const double one = static_cast<double>(1 << kFixedContrastBits) / kFixedContrastScale;
+    const int nearest = static_cast<int>(std::lround(static_cast<double>(f.fSingle) * one));
+    for (int factor : {nearest, nearest - 1, nearest + 1}) {
+        if (factor < 0 || factor > INT16_MAX)
+            continue;
+        bool same = true;
+        for (int centre : centres)
+            for (int v = 0; v <= BayerColorFrame::kLevelMax && same; ++v)
+                same = FixedContrast(v, centre, factor) == ContrastRounded(f, v, centre);
+        if (same)
+            return factor;
+    }
+    return -1;
+}
+
 void HotPixelsPlain(const BayerColorFrame& f, uint32_t pair)
 {
     const uint32_t r = 2 * pair;
     if (r == 0 || r + 2 >= f.height)
         return;
     for (uint32_t row = r; row < r + 2; ++row) {
-        const size_t offset = static_cast<size_t>(row) * f.width;
-        for (uint32_t x = 2; x + 2 < f.width; ++x) {
-            if (f.bits12)
-                RemoveHotPixel12(reinterpret_cast<uint16_t*>(f.raw), f.inHead, offset, x, f.monoSensor);
-            else
-                RemoveHotPixel8(f.raw, f.inHead, offset, x, f.monoSensor);
-        }
+        if (f.bits12)
+            HotRowPlain<uint16_t>(f, row);
+        else
+            HotRowPlain<uint8_t>(f, row);
     }
 }
 
@@ -333,8 +447,7 @@ void CorrectCell(const BayerColorFrame& f, int& gr, int& r, int& bl, int& gb)
 
 int Tone(const BayerColorFrame& f, int channel, int v)
 {
-    // A custom curve may hold levels above 12 bits; the planes take 8.
-    return std::min<int>(f.lut[channel][v], BayerColorFrame::kLevelMax);
+    return f.lut8[channel][v];
 }
 
 } // namespace

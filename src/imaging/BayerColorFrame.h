@@ -8,6 +8,8 @@
 // builds on it, so grey rows share its sharpening and packing.
 
 #include "imaging/CameraISP.h"
+#include "imaging/HotPixelLog.h"
+#include "imaging/RowBands.h"
 
 #include <array>
 #include <cstddef>
@@ -47,6 +49,8 @@ struct BayerColorFrame {
     bool correctionNeutral = false; // identity matrix, neutral gains, no brightening: a no-op
     bool toneOn = false;
     std::array<const uint16_t*, 3> lut{};
+    // The channel tables as the planes take them: clamped to 8 bits.
+    std::array<std::array<uint8_t, kChannelLutEntries>, 3> lut8{};
 
     // Sharpening and contrast.
     bool sharpenOn = false;
@@ -54,6 +58,7 @@ struct BayerColorFrame {
     bool contrastOn = false;
     double f = 1.0;
     float fSingle = 1.0f;
+    int contrastFixed = -1; // vector rules: a 16-bit factor that gives the same levels (bayer::FixedContrast), or -1
     int levelR = 0, levelG = 0, levelB = 0;
 
     // Buffers.
@@ -64,18 +69,48 @@ struct BayerColorFrame {
     uint16_t* sharpRing = nullptr;
     std::array<uint8_t*, 3> planes{}; // each two rows of width bytes
 
+    // Row band: hot-pixel removal of the rows [bandRow0, bandRow1) takes the
+    // d rows just outside them from rowsAbove and rowsBelow (as they were
+    // before any band ran) where these are set, and tells hotLog what it
+    // overwrites; the frame's own rows otherwise.
+    uint32_t bandRow0 = 0;
+    uint32_t bandRow1 = 0;
+    const uint8_t* rowsAbove = nullptr;
+    const uint8_t* rowsBelow = nullptr;
+    HotPixelLog* hotLog = nullptr;
+
     // Fixes every per-frame value from the object's current settings and the
     // gains, and takes the work buffers; -4 (nothing written) when the output
     // format or the frame size cannot be processed.
     int Setup(CameraISP& isp, const CameraFrameHead& inHead, uint8_t* in, CameraFrameHead& outHead, uint8_t* outBuf,
               uint32_t r, uint32_t g, uint32_t b, bool twelveBit, bool vectorRules);
+    // The rings and planes: the object's own, or those of a row band.
+    void TakeWorkBuffers(CameraISP& isp, RowBandWork* band);
+    // lut8 from lut, once the tone stage is known to be on.
+    void TakeByteTables();
+
+    size_t RowBytes() const { return static_cast<size_t>(width) * (bits12 ? 2 : 1); }
+    // The same-colour rows d above and d below row y, for hot-pixel removal.
+    const uint8_t* HotUpRow(uint32_t y) const
+    {
+        if (rowsAbove != nullptr && y < bandRow0 + d)
+            return rowsAbove + (y - bandRow0) * RowBytes();
+        return raw + (y - d) * RowBytes();
+    }
+    const uint8_t* HotDownRow(uint32_t y) const
+    {
+        if (rowsBelow != nullptr && y + d >= bandRow1)
+            return rowsBelow + (y + d - bandRow1) * RowBytes();
+        return raw + (y + d) * RowBytes();
+    }
 
     // The output head, the buffers, geometry and rules of the frame; -4 from
     // GetOutFrameHead, -6 for a missing buffer.
     int TakeFrame(CameraISP& isp, const CameraFrameHead& inHead, uint8_t* in, CameraFrameHead& outHead,
                   uint8_t* outBuf, bool twelveBit, bool vectorRules, bool mono);
-    // The sharpening and contrast values of the object's current settings;
-    // stores the green contrast centre back into it.
+    // The sharpening and contrast values of the object's current settings
+    // (with contrastFixed under the vector rules); stores the green contrast
+    // centre back into it.
     void TakeSharpenAndContrast(CameraISP& isp);
 
     uint8_t* RawRow8(uint32_t row) const { return raw + static_cast<size_t>(row) * width; }
@@ -165,6 +200,15 @@ void PackPlain(const BayerColorFrame& f, int planeRow, uint8_t* outRow);
 int ContrastTruncated(const BayerColorFrame& f, int v, int centre);
 // Contrast of one level as the vector interior rounds it (single precision, ties to even).
 int ContrastRounded(const BayerColorFrame& f, int v, int centre);
+
+// The same in 16-bit fixed point, as pmulhrsw computes it:
+// ((4 (v - centre) x factor + 2^14) >> 15) + centre, clamped to a level.
+constexpr int kFixedContrastScale = 4;  // v - centre times this fits 16 bits
+constexpr int kFixedContrastBits = 15;
+int FixedContrast(int v, int centre, int factor);
+// A factor with which FixedContrast gives ContrastRounded for every level
+// and centre of the frame, or -1 when none near f does.
+int FixedContrastFactor(const BayerColorFrame& f);
 
 // Whole-row vector kernels (SSE4.1: only on the vector paths).
 void SharpenVector(const BayerColorFrame& f, const uint16_t* up, const uint16_t* row, const uint16_t* down,

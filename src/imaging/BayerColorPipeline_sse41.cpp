@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace qmc {
@@ -41,15 +42,23 @@ void HotPixelsVector(const BayerColorFrame& f, uint32_t pair)
     // Rows one after the other: the lower row of a mono frame sees the upper one cleaned.
     for (uint32_t y = r; y < r + 2; ++y) {
         if (f.bits12) {
+            uint16_t* row = f.RawRow16(y);
+            const auto* up = reinterpret_cast<const uint16_t*>(f.HotUpRow(y));
+            const auto* down = reinterpret_cast<const uint16_t*>(f.HotDownRow(y));
             if (f.d == kBayerSameColourDistance)
-                sse::HotPixelsRowBlocks<kBayerSameColourDistance>(f.RawRow16(y), f.width, kBlock, lastWhole - kBlock);
+                sse::HotPixelsRowBlocks<kBayerSameColourDistance>(row, up, down, kBlock, lastWhole - kBlock, f.hotLog,
+                                                                  f.raw);
             else
-                sse::HotPixelsRowBlocks<kMonoSameColourDistance>(f.RawRow16(y), f.width, kBlock, lastWhole - kBlock);
+                sse::HotPixelsRowBlocks<kMonoSameColourDistance>(row, up, down, kBlock, lastWhole - kBlock, f.hotLog,
+                                                                 f.raw);
         } else {
+            uint8_t* row = f.RawRow8(y);
             if (f.d == kBayerSameColourDistance)
-                sse::HotPixelsRowBlocks<kBayerSameColourDistance>(f.RawRow8(y), f.width, kBlock, lastWhole - kBlock);
+                sse::HotPixelsRowBlocks<kBayerSameColourDistance>(row, f.HotUpRow(y), f.HotDownRow(y), kBlock,
+                                                                  lastWhole - kBlock, f.hotLog, f.raw);
             else
-                sse::HotPixelsRowBlocks<kMonoSameColourDistance>(f.RawRow8(y), f.width, kBlock, lastWhole - kBlock);
+                sse::HotPixelsRowBlocks<kMonoSameColourDistance>(row, f.HotUpRow(y), f.HotDownRow(y), kBlock,
+                                                                 lastWhole - kBlock, f.hotLog, f.raw);
         }
     }
 }
@@ -59,8 +68,12 @@ void HotPixelsVector(const BayerColorFrame& f, uint32_t pair)
 using sse::Levels;
 using sse::ToneStore;
 
+// Sixteen levels in bytes.
+QMC_BLOCK_INLINE __m128i Bytes16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+QMC_BLOCK_INLINE __m128i Bytes16(const uint16_t* p) { return _mm_packus_epi16(Levels(p), Levels(p + 8)); }
+
 // min(v * gain >> 7, 255) for 8-bit-scale lanes and gains below 65536.
-inline __m128i Gained(__m128i v, __m128i gain)
+QMC_BLOCK_INLINE __m128i Gained(__m128i v, __m128i gain)
 {
     const __m128i lo = _mm_mullo_epi16(v, gain);
     const __m128i hi = _mm_mulhi_epu16(v, gain);
@@ -69,21 +82,33 @@ inline __m128i Gained(__m128i v, __m128i gain)
     return _mm_blendv_epi8(max, g, _mm_cmpeq_epi16(hi, _mm_setzero_si128()));
 }
 
-inline __m128i Clamp32(__m128i v)
+QMC_BLOCK_INLINE __m128i Clamp32(__m128i v)
 {
     return _mm_min_epi32(_mm_max_epi32(v, _mm_setzero_si128()), _mm_set1_epi32(BayerColorFrame::kLevelMax));
 }
 
-inline __m128i Row3(const __m128i* m, int row, __m128i r, __m128i g, __m128i b)
+QMC_BLOCK_INLINE __m128i Row3(const __m128i* m, int row, __m128i r, __m128i g, __m128i b)
 {
     const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_mullo_epi32(m[row * 3], r), _mm_mullo_epi32(m[row * 3 + 1], g)),
                                       _mm_mullo_epi32(m[row * 3 + 2], b));
     return _mm_srai_epi32(sum, 8);
 }
 
+// Two 16-bit factors for pmaddwd: lo for the lower half of each 32-bit lane, hi for the upper.
+inline __m128i FactorPair(int32_t lo, int32_t hi)
+{
+    return _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(hi) << 16) | (static_cast<uint32_t>(lo) & 0xFFFF)));
+}
+
+bool FitsInt16(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+
 struct FrontEndConsts {
     __m128i gainA, gainB;  // per lane of the upper and lower row
     __m128i m[9];
+    // The matrix as pmaddwd factor pairs against the lanes (Gr, R), (B, Gb) and (B, G).
+    __m128i rOnly0, rOnly3, rOnly6; // (0, M[0]), (0, M[3]), (0, M[6])
+    __m128i grR, bOnly, bGb;       // (M[4], M[3]), (M[5], 0), (M[5], M[4])
+    __m128i bG0, bG2;              // (M[2], M[1]), (M[8], M[7])
     __m128i e;
     __m128i black;
 
@@ -95,57 +120,78 @@ struct FrontEndConsts {
         gainB = _mm_setr_epi16(gb, gg, gb, gg, gb, gg, gb, gg);
         for (int i = 0; i < 9; ++i)
             m[i] = _mm_set1_epi32(f.m[i]);
+        const auto& M = f.m;
+        rOnly0 = FactorPair(0, M[0]);
+        rOnly3 = FactorPair(0, M[3]);
+        rOnly6 = FactorPair(0, M[6]);
+        grR = FactorPair(M[4], M[3]);
+        bOnly = FactorPair(M[5], 0);
+        bGb = FactorPair(M[5], M[4]);
+        bG0 = FactorPair(M[2], M[1]);
+        bG2 = FactorPair(M[8], M[7]);
         e = _mm_set1_epi32(f.e);
         black = Set16(std::clamp(f.blackLevel, -BayerColorFrame::kLevelMax, BayerColorFrame::kLevelMax));
     }
 };
 
-inline __m128i Brighten(bool eOn, const FrontEndConsts& k, __m128i v)
+QMC_BLOCK_INLINE __m128i Brighten(bool eOn, const FrontEndConsts& k, __m128i v)
 {
     v = Clamp32(v);
     if (!eOn)
         return v;
-    return Clamp32(_mm_srli_epi32(_mm_mullo_epi32(v, k.e), 7));
+    // Level and factor are below 256: the 16-bit product is whole and the upper halves stay 0.
+    return Clamp32(_mm_srli_epi32(_mm_mullo_epi16(v, k.e), 7));
 }
 
-// The whole blocks of a row pair; the stages switched by the settings are
-// template arguments, the frame's fields locals (the ring stores could alias them).
-template <bool Balance, bool Correct, bool Tone, typename T>
+// The corrected levels of four cells from the gained lanes ga = (Gr, R) and
+// gb = (B, Gb), each before brightening, in 32-bit lanes. Madd: the matrix
+// fits 16 bits, so pairs of products come from pmaddwd, exactly.
+template <bool Madd>
+QMC_BLOCK_INLINE void Correct4(const FrontEndConsts& k, __m128i ga, __m128i gb, __m128i& nr, __m128i& ngr,
+                               __m128i& ngb, __m128i& nb)
+{
+    if constexpr (Madd) {
+        // G = (Gr + Gb + 1) >> 1 beside B: the lanes (B, G).
+        const __m128i g = _mm_avg_epu16(ga, _mm_srli_epi32(gb, 16));
+        const __m128i bg = _mm_blend_epi16(gb, _mm_slli_epi32(g, 16), 0xAA);
+        nr = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(ga, k.rOnly0), _mm_madd_epi16(bg, k.bG0)), 8);
+        ngr = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(ga, k.grR), _mm_madd_epi16(gb, k.bOnly)), 8);
+        ngb = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(ga, k.rOnly3), _mm_madd_epi16(gb, k.bGb)), 8);
+        nb = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(ga, k.rOnly6), _mm_madd_epi16(bg, k.bG2)), 8);
+    } else {
+        const __m128i lo16 = _mm_set1_epi32(0xFFFF);
+        const __m128i gr = _mm_and_si128(ga, lo16), r = _mm_srli_epi32(ga, 16);
+        const __m128i bl = _mm_and_si128(gb, lo16), gbb = _mm_srli_epi32(gb, 16);
+        const __m128i g = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(gr, gbb), _mm_set1_epi32(1)), 1);
+        nr = Row3(k.m, 0, r, g, bl);
+        ngr = Row3(k.m, 1, r, gr, bl);
+        ngb = Row3(k.m, 1, r, gbb, bl);
+        nb = Row3(k.m, 2, r, g, bl);
+    }
+}
+
+template <bool Balance, bool Correct, bool Tone, typename T, bool Madd = false>
 void FrontEndBlocks(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t* a, uint16_t* b, uint32_t& x)
 {
     const FrontEndConsts k(f);
-    const __m128i lo16 = _mm_set1_epi32(0xFFFF);
     const bool black = f.blackLevel != 0;
     const bool eOn = f.eOn;
-    const uint16_t* const lutR = f.lut[kChannelR];
-    const uint16_t* const lutG = f.lut[kChannelG];
-    const uint16_t* const lutB = f.lut[kChannelB];
+    const uint8_t* const lutR = f.lut8[kChannelR].data();
+    const uint8_t* const lutG = f.lut8[kChannelG].data();
+    const uint8_t* const lutB = f.lut8[kChannelB].data();
     const uint32_t width = f.width;
-    uint32_t i = x;
-    // Green balancing reads B[x + 8]: whole blocks with a column to their right.
-    for (; i + kBlock < width; i += kBlock) {
-        const __m128i la = Levels(ra + i);
-        const __m128i lb = Levels(rb + i);
-        __m128i va = la, vb = lb;
-        if constexpr (Balance)
-            sse::BalanceGreens(la, lb, Levels(rb + i + 1), va, vb);
+    // The stages after green balancing, on eight sites from i.
+    auto finish = [&](__m128i va, __m128i vb, uint32_t i) __attribute__((always_inline)) {
         if (black) {
             const __m128i max = Set16(BayerColorFrame::kLevelMax);
             va = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(va, k.black), _mm_setzero_si128()), max);
             vb = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(vb, k.black), _mm_setzero_si128()), max);
         }
         if constexpr (Correct) {
-            const __m128i ga = Gained(va, k.gainA);
-            const __m128i gb = Gained(vb, k.gainB);
-            const __m128i gr = _mm_and_si128(ga, lo16), r = _mm_srli_epi32(ga, 16);
-            const __m128i bl = _mm_and_si128(gb, lo16), gbb = _mm_srli_epi32(gb, 16);
-            const __m128i g = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(gr, gbb), _mm_set1_epi32(1)), 1);
-            const __m128i nr = Brighten(eOn, k, Row3(k.m, 0, r, g, bl));
-            const __m128i ngr = Brighten(eOn, k, Row3(k.m, 1, r, gr, bl));
-            const __m128i ngb = Brighten(eOn, k, Row3(k.m, 1, r, gbb, bl));
-            const __m128i nb = Brighten(eOn, k, Row3(k.m, 2, r, g, bl));
-            va = _mm_or_si128(ngr, _mm_slli_epi32(nr, 16));
-            vb = _mm_or_si128(nb, _mm_slli_epi32(ngb, 16));
+            __m128i nr, ngr, ngb, nb;
+            Correct4<Madd>(k, Gained(va, k.gainA), Gained(vb, k.gainB), nr, ngr, ngb, nb);
+            va = _mm_or_si128(Brighten(eOn, k, ngr), _mm_slli_epi32(Brighten(eOn, k, nr), 16));
+            vb = _mm_or_si128(Brighten(eOn, k, nb), _mm_slli_epi32(Brighten(eOn, k, ngb), 16));
         }
         if constexpr (Tone) {
             ToneStore(lutG, lutR, va, a + i);
@@ -154,6 +200,28 @@ void FrontEndBlocks(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t
             Store16(a + i, va);
             Store16(b + i, vb);
         }
+    };
+    uint32_t i = x;
+    if constexpr (Balance) {
+        // Two blocks at a time on bytes, widened only for the stages after;
+        // they read B[x + 16]: blocks with a column to their right.
+        const __m128i z = _mm_setzero_si128();
+        for (; i + 2 * kBlock < width; i += 2 * kBlock) {
+            const __m128i la = Bytes16(ra + i), lb = Bytes16(rb + i);
+            __m128i wa = la, wb = lb;
+            sse::BalanceGreens16(la, lb, Bytes16(rb + i + 1), wa, wb);
+            finish(_mm_unpacklo_epi8(wa, z), _mm_unpacklo_epi8(wb, z), i);
+            finish(_mm_unpackhi_epi8(wa, z), _mm_unpackhi_epi8(wb, z), i + kBlock);
+        }
+    }
+    // Green balancing reads B[x + 8]: whole blocks with a column to their right.
+    for (; i + kBlock < width; i += kBlock) {
+        const __m128i la = Levels(ra + i);
+        const __m128i lb = Levels(rb + i);
+        __m128i va = la, vb = lb;
+        if constexpr (Balance)
+            sse::BalanceGreens(la, lb, Levels(rb + i + 1), va, vb);
+        finish(va, vb, i);
     }
     x = i;
 }
@@ -161,10 +229,13 @@ void FrontEndBlocks(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t
 template <bool Balance, bool Correct, typename T>
 void FrontEndBlocksFor(const BayerColorFrame& f, const T* ra, const T* rb, uint16_t* a, uint16_t* b, uint32_t& x)
 {
+    const bool madd = Correct && std::all_of(f.m.begin(), f.m.end(), FitsInt16);
     if (f.toneOn)
-        FrontEndBlocks<Balance, Correct, true>(f, ra, rb, a, b, x);
+        madd ? FrontEndBlocks<Balance, Correct, true, T, true>(f, ra, rb, a, b, x)
+             : FrontEndBlocks<Balance, Correct, true, T, false>(f, ra, rb, a, b, x);
     else
-        FrontEndBlocks<Balance, Correct, false>(f, ra, rb, a, b, x);
+        madd ? FrontEndBlocks<Balance, Correct, false, T, true>(f, ra, rb, a, b, x)
+             : FrontEndBlocks<Balance, Correct, false, T, false>(f, ra, rb, a, b, x);
 }
 
 template <typename T>
@@ -208,17 +279,32 @@ void SharpenVector(const BayerColorFrame& f, const uint16_t* up, const uint16_t*
     const uint32_t end = first + (f.width - first) / kBlock * kBlock;
     const __m128i s = _mm_set1_epi32(f.strength);
     const __m128i lim = Set16(BayerColorFrame::kLevelMax);
+    // A strength whose scaled differences (at most 255 x s >> 7) stay within
+    // 16 bits, beside a level, is applied in 16-bit lanes.
+    constexpr int kNarrowStrength = (INT16_MAX - BayerColorFrame::kLevelMax) * 128 / BayerColorFrame::kLevelMax;
+    const bool narrow = f.strength >= -kNarrowStrength && f.strength <= kNarrowStrength;
+    const __m128i s16 = Set16(narrow ? f.strength : 0);
     uint32_t j = first;
     // A block whose window reaches past the row goes to the plain code.
     for (; j + kBlock <= end && j + kBlock - 1 + first < f.width; j += kBlock) {
         const __m128i v = Load16(row + j);
-        __m128i sum = v;
-        for (int t = -2; t <= 2; ++t) {
+        // The window's three rows at its five columns, added as a tree so the additions do not wait on each other.
+        auto column = [&](int t) {
             const ptrdiff_t o = static_cast<ptrdiff_t>(j) + t * static_cast<ptrdiff_t>(d);
-            sum = _mm_add_epi16(sum, _mm_add_epi16(_mm_add_epi16(Load16(up + o), Load16(row + o)), Load16(down + o)));
-        }
+            return _mm_add_epi16(_mm_add_epi16(Load16(up + o), Load16(row + o)), Load16(down + o));
+        };
+        const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(v, column(-2)), _mm_add_epi16(column(-1), column(0))),
+                                          _mm_add_epi16(column(1), column(2)));
         __m128i diff = _mm_sub_epi16(v, _mm_srli_epi16(sum, 4));
         diff = _mm_min_epi16(_mm_max_epi16(diff, Set16(-BayerColorFrame::kLevelMax)), lim);
+        if (narrow) {
+            // (diff x s) >> 7 from the two halves of the 32-bit product; it fits 16 bits.
+            const __m128i lo = _mm_mullo_epi16(diff, s16), hi = _mm_mulhi_epi16(diff, s16);
+            const __m128i scaled = _mm_or_si128(_mm_srli_epi16(lo, 7), _mm_slli_epi16(hi, 9));
+            const __m128i sharp = _mm_add_epi16(v, scaled);
+            Store16(out + j, _mm_min_epi16(_mm_max_epi16(sharp, _mm_setzero_si128()), lim));
+            continue;
+        }
         const __m128i lo = _mm_add_epi32(_mm_cvtepu16_epi32(v),
                                          _mm_srai_epi32(_mm_mullo_epi32(_mm_cvtepi16_epi32(diff), s), 7));
         const __m128i hi = _mm_add_epi32(_mm_cvtepu16_epi32(_mm_srli_si128(v, 8)),
@@ -237,21 +323,26 @@ namespace {
 // ------------------------------------------------------------ demosaic
 
 using sse::ContrastConsts;
+using sse::ContrastModeOf;
 using sse::Contrasted;
+using sse::kContrastFixed;
+using sse::kContrastFloat;
+using sse::kContrastOff;
 
-inline __m128i Avg2(__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(a, b), 1); }
+QMC_BLOCK_INLINE __m128i Avg2(__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(a, b), 1); }
 
 struct Rgb16 {
     __m128i r, g, b;
 };
 
-inline __m128i EvenLanes() { return _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1); }
+// a with its even lanes taken from b (an immediate blend: no mask register).
+QMC_BLOCK_INLINE __m128i EvenFrom(__m128i a, __m128i b) { return _mm_blend_epi16(a, b, 0x55); }
 
 // (p[x - 1] + p[x + 1]) >> 1 for eight x.
-inline __m128i Across(const uint16_t* p, uint32_t x) { return Avg2(Load16(p + x - 1), Load16(p + x + 1)); }
+QMC_BLOCK_INLINE __m128i Across(const uint16_t* p, uint32_t x) { return Avg2(Load16(p + x - 1), Load16(p + x + 1)); }
 
 // The mean of the four diagonal neighbours from rows p and q, truncated.
-inline __m128i Diagonals(const uint16_t* p, const uint16_t* q, uint32_t x)
+QMC_BLOCK_INLINE __m128i Diagonals(const uint16_t* p, const uint16_t* q, uint32_t x)
 {
     const __m128i sum = _mm_add_epi16(_mm_add_epi16(Load16(p + x - 1), Load16(p + x + 1)),
                                       _mm_add_epi16(Load16(q + x - 1), Load16(q + x + 1)));
@@ -259,34 +350,32 @@ inline __m128i Diagonals(const uint16_t* p, const uint16_t* q, uint32_t x)
 }
 
 // Eight pixels of the upper row from x: Gr at even lanes, R at odd lanes.
-template <bool Contrast>
-inline Rgb16 UpperRow(const ContrastConsts& k, const uint16_t* bp, const uint16_t* a, const uint16_t* b, uint32_t x)
+template <int Contrast>
+QMC_BLOCK_INLINE Rgb16 UpperRow(const ContrastConsts& k, const uint16_t* bp, const uint16_t* a, const uint16_t* b, uint32_t x)
 {
-    const __m128i even = EvenLanes();
     const __m128i vA = Load16(a + x);
     const __m128i hA = Across(a, x);
     const __m128i vBpB = Avg2(Load16(bp + x), Load16(b + x));
     const __m128i diagA = Diagonals(bp, b, x);
-    return {Contrasted<Contrast>(k, 0, _mm_blendv_epi8(vA, hA, even)),
-            Contrasted<Contrast>(k, 1, _mm_blendv_epi8(Avg2(vBpB, hA), Avg2(diagA, vA), even)),
-            Contrasted<Contrast>(k, 2, _mm_blendv_epi8(diagA, vBpB, even))};
+    return {Contrasted<Contrast>(k, 0, EvenFrom(vA, hA)),
+            Contrasted<Contrast>(k, 1, EvenFrom(Avg2(vBpB, hA), Avg2(diagA, vA))),
+            Contrasted<Contrast>(k, 2, EvenFrom(diagA, vBpB))};
 }
 
 // Eight pixels of the lower row from x: B at even lanes, Gb at odd lanes.
-template <bool Contrast>
-inline Rgb16 LowerRow(const ContrastConsts& k, const uint16_t* a, const uint16_t* b, const uint16_t* an, uint32_t x)
+template <int Contrast>
+QMC_BLOCK_INLINE Rgb16 LowerRow(const ContrastConsts& k, const uint16_t* a, const uint16_t* b, const uint16_t* an, uint32_t x)
 {
-    const __m128i even = EvenLanes();
     const __m128i vB = Load16(b + x);
     const __m128i vAAn = Avg2(Load16(a + x), Load16(an + x));
     const __m128i hB = Across(b, x);
     const __m128i diagB = Diagonals(a, an, x);
-    return {Contrasted<Contrast>(k, 0, _mm_blendv_epi8(vAAn, diagB, even)),
-            Contrasted<Contrast>(k, 1, _mm_blendv_epi8(Avg2(diagB, vB), Avg2(vAAn, hB), even)),
-            Contrasted<Contrast>(k, 2, _mm_blendv_epi8(hB, vB, even))};
+    return {Contrasted<Contrast>(k, 0, EvenFrom(vAAn, diagB)),
+            Contrasted<Contrast>(k, 1, EvenFrom(Avg2(diagB, vB), Avg2(vAAn, hB))),
+            Contrasted<Contrast>(k, 2, EvenFrom(hB, vB))};
 }
 
-inline void StorePlanes(const Rgb16& v, uint8_t* r, uint8_t* g, uint8_t* b, uint32_t x)
+QMC_BLOCK_INLINE void StorePlanes(const Rgb16& v, uint8_t* r, uint8_t* g, uint8_t* b, uint32_t x)
 {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(r + x), _mm_packus_epi16(v.r, v.r));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(g + x), _mm_packus_epi16(v.g, v.g));
@@ -296,7 +385,7 @@ inline void StorePlanes(const Rgb16& v, uint8_t* r, uint8_t* g, uint8_t* b, uint
 // Blocks of eight into the planes from x while x + 10 <= width; returns the
 // first column left over. The plane rows are locals: the byte stores could
 // alias the frame's fields otherwise.
-template <bool Contrast>
+template <int Contrast>
 uint32_t DemosaicBlocks(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
                         const uint16_t* an, uint32_t x)
 {
@@ -320,7 +409,17 @@ uint32_t DemosaicBlocks(const BayerColorFrame& f, const uint16_t* bp, const uint
 void DemosaicIntoPlanes(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
                         const uint16_t* an, uint32_t x)
 {
-    x = f.contrastOn ? DemosaicBlocks<true>(f, bp, a, b, an, x) : DemosaicBlocks<false>(f, bp, a, b, an, x);
+    switch (ContrastModeOf(f)) {
+    case kContrastOff:
+        x = DemosaicBlocks<kContrastOff>(f, bp, a, b, an, x);
+        break;
+    case kContrastFixed:
+        x = DemosaicBlocks<kContrastFixed>(f, bp, a, b, an, x);
+        break;
+    default:
+        x = DemosaicBlocks<kContrastFloat>(f, bp, a, b, an, x);
+        break;
+    }
     if (x + 2 < f.width)
         bayer::DemosaicCells(f, bp, a, b, an, x, f.width - 2);
 }
@@ -356,12 +455,12 @@ constexpr Mask kRgb3Masks[9] = {Rgb3Mask(0, 0, Mirrored), Rgb3Mask(0, 1, Mirrore
                                 Rgb3Mask(1, 0, Mirrored), Rgb3Mask(1, 1, Mirrored), Rgb3Mask(1, 2, Mirrored),
                                 Rgb3Mask(2, 0, Mirrored), Rgb3Mask(2, 1, Mirrored), Rgb3Mask(2, 2, Mirrored)};
 
-inline __m128i MaskOf(const Mask& m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(m.b)); }
+QMC_BLOCK_INLINE __m128i MaskOf(const Mask& m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(m.b)); }
 
-inline __m128i Load8(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store8(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+QMC_BLOCK_INLINE __m128i Load8(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+QMC_BLOCK_INLINE void Store8(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-inline __m128i Luma(__m128i r, __m128i g, __m128i b)
+QMC_BLOCK_INLINE __m128i Luma(__m128i r, __m128i g, __m128i b)
 {
     const __m128i z = _mm_setzero_si128();
     auto half = [&](__m128i rr, __m128i gg, __m128i bb) {
@@ -378,7 +477,7 @@ inline __m128i Luma(__m128i r, __m128i g, __m128i b)
 // Sixteen pixels of three channels (or one grey channel three times) into
 // the output at dst, the leftmost output pixel of the sixteen.
 template <int Bpp, bool Mirror, bool Grey>
-inline void Pack16(__m128i c0, __m128i c1, __m128i c2, uint8_t* dst)
+QMC_BLOCK_INLINE void Pack16(__m128i c0, __m128i c1, __m128i c2, uint8_t* dst)
 {
     const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     if constexpr (Bpp == 1) {
@@ -386,12 +485,14 @@ inline void Pack16(__m128i c0, __m128i c1, __m128i c2, uint8_t* dst)
     } else if constexpr (Bpp == 3) {
         // The masks read the pixels in mirrored order themselves.
         const Mask* m = kRgb3Masks<Mirror>;
-        for (int part = 0; part < 3; ++part) {
-            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(c0, MaskOf(m[part * 3])),
-                                                        _mm_shuffle_epi8(c1, MaskOf(m[part * 3 + 1]))),
-                                           _mm_shuffle_epi8(c2, MaskOf(m[part * 3 + 2])));
-            Store8(dst + 16 * part, v);
-        }
+        auto part = [&](int i) {
+            return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(c0, MaskOf(m[i * 3])),
+                                             _mm_shuffle_epi8(c1, MaskOf(m[i * 3 + 1]))),
+                                _mm_shuffle_epi8(c2, MaskOf(m[i * 3 + 2])));
+        };
+        Store8(dst, part(0));
+        Store8(dst + 16, part(1));
+        Store8(dst + 32, part(2));
     } else {
         const __m128i opaque = _mm_set1_epi8(static_cast<char>(bayer::kOpaque));
         if constexpr (Mirror) {
@@ -490,7 +591,7 @@ namespace {
 
 // Sixteen pixels of one row, levels in 16 bits as two halves, into the output.
 template <int Bpp, bool Luma16, bool Mirror>
-inline void EmitRow16(const Rgb16& h0, const Rgb16& h1, bool swap, uint8_t* dst)
+QMC_BLOCK_INLINE void EmitRow16(const Rgb16& h0, const Rgb16& h1, bool swap, uint8_t* dst)
 {
     const __m128i r = _mm_packus_epi16(h0.r, h1.r);
     const __m128i g = _mm_packus_epi16(h0.g, h1.g);
@@ -505,7 +606,7 @@ inline void EmitRow16(const Rgb16& h0, const Rgb16& h1, bool swap, uint8_t* dst)
 
 // Blocks of sixteen pixels from column 2 straight into the output rows, the
 // rest of the interior into the planes; returns the first column left to pack.
-template <bool Contrast, int Bpp, bool Luma16, bool Mirror>
+template <int Contrast, int Bpp, bool Luma16, bool Mirror>
 uint32_t DemosaicPackBlocks(const BayerColorFrame& f, const uint16_t* bp, const uint16_t* a, const uint16_t* b,
                             const uint16_t* an, uint8_t* outA, uint8_t* outB)
 {
@@ -528,13 +629,20 @@ using DemosaicPackFn = uint32_t (*)(const BayerColorFrame&, const uint16_t*, con
                                     const uint16_t*, uint8_t*, uint8_t*);
 
 template <int Bpp, bool Luma16, bool Mirror>
-DemosaicPackFn DemosaicPackFor(bool contrast)
+DemosaicPackFn DemosaicPackFor(int contrast)
 {
-    return contrast ? DemosaicPackBlocks<true, Bpp, Luma16, Mirror> : DemosaicPackBlocks<false, Bpp, Luma16, Mirror>;
+    switch (contrast) {
+    case kContrastOff:
+        return DemosaicPackBlocks<kContrastOff, Bpp, Luma16, Mirror>;
+    case kContrastFixed:
+        return DemosaicPackBlocks<kContrastFixed, Bpp, Luma16, Mirror>;
+    default:
+        return DemosaicPackBlocks<kContrastFloat, Bpp, Luma16, Mirror>;
+    }
 }
 
 template <int Bpp, bool Luma16>
-DemosaicPackFn DemosaicPackFor(bool contrast, bool mirror)
+DemosaicPackFn DemosaicPackFor(int contrast, bool mirror)
 {
     return mirror ? DemosaicPackFor<Bpp, Luma16, true>(contrast) : DemosaicPackFor<Bpp, Luma16, false>(contrast);
 }
@@ -543,13 +651,14 @@ uint32_t DemosaicPackVector(const BayerColorFrame& f, const uint16_t* bp, const 
                             const uint16_t* an, uint8_t* outA, uint8_t* outB)
 {
     const bool luma = f.pack != BayerPackMode::Colour;
+    const int contrast = ContrastModeOf(f);
     DemosaicPackFn fn = nullptr;
     if (f.bytesPerPixel == 1 && luma)
-        fn = DemosaicPackFor<1, true>(f.contrastOn, f.mirrorH);
+        fn = DemosaicPackFor<1, true>(contrast, f.mirrorH);
     else if (f.bytesPerPixel == 3)
-        fn = luma ? DemosaicPackFor<3, true>(f.contrastOn, f.mirrorH) : DemosaicPackFor<3, false>(f.contrastOn, f.mirrorH);
+        fn = luma ? DemosaicPackFor<3, true>(contrast, f.mirrorH) : DemosaicPackFor<3, false>(contrast, f.mirrorH);
     else if (f.bytesPerPixel == 4)
-        fn = luma ? DemosaicPackFor<4, true>(f.contrastOn, f.mirrorH) : DemosaicPackFor<4, false>(f.contrastOn, f.mirrorH);
+        fn = luma ? DemosaicPackFor<4, true>(contrast, f.mirrorH) : DemosaicPackFor<4, false>(contrast, f.mirrorH);
     if (fn != nullptr)
         return fn(f, bp, a, b, an, outA, outB);
     // No block packing for this output: everything through the planes.

@@ -2,7 +2,9 @@
 
 #include "imaging/BayerColorPipeline.h"
 #include "imaging/BayerRawPipeline.h"
+#include "imaging/IspThreadPool.h"
 #include "imaging/MonoPipeline.h"
+#include "imaging/RowBands.h"
 #include "imaging/SseLevel.h"
 #include "imaging/ToneCurve.h"
 
@@ -408,6 +410,25 @@ void CameraISP::ForceSseLevel(int level)
     Guard lock(mLock);
     mForcedSseLevel = level;
     mSseLevel = level >= 0 ? level : DetectSseLevel();
+}
+
+void CameraISP::ForceBandThreads(int threads)
+{
+    Guard lock(mLock);
+    mForcedBandThreads = threads;
+}
+
+int CameraISP::BandThreads() const
+{
+    Guard lock(mLock);
+    return mForcedBandThreads > 0 ? mForcedBandThreads : qmc::IspThreadPool::Shared().Threads();
+}
+
+qmc::RowBandWork& CameraISP::BandWork(int band)
+{
+    while (mBandWork.size() <= static_cast<size_t>(band))
+        mBandWork.push_back(std::make_unique<qmc::RowBandWork>());
+    return *mBandWork[band];
 }
 
 // ------------------------------------------------------- per-frame values

@@ -91,6 +91,10 @@ enum IspChangeCode : uint16_t {
     kIspChangeBayerAlg = 10,
 };
 
+namespace qmc {
+struct RowBandWork;
+}
+
 // Bytes per pixel and pixel order of an output media type that some pipeline
 // can write; -4 for any other code.
 int IspOutputLayout(uint32_t mediaType, int& bytesPerPixel, int& pixelOrder);
@@ -152,6 +156,11 @@ public:
 
     // Forces the SSE level, also across Init (tests, benchmarks); -1 follows the processor.
     void ForceSseLevel(int level);
+    // Bounds the row bands of a frame (tests, benchmarks): 1 runs every frame
+    // on the caller's thread; -1 follows the shared pool.
+    void ForceBandThreads(int threads);
+    // Threads a frame's row bands may use.
+    int BandThreads() const;
 
     // --- State read by the pipelines (called with the lock held by Process).
     const CameraIspParam& Current() const { return mCurrent; }
@@ -185,6 +194,8 @@ public:
     static constexpr int kWorkSlots = 4;
     uint16_t* WorkBuffer16(int slot, size_t entries);
     uint8_t* WorkBuffer8(int slot, size_t bytes);
+    // The own buffers of row band `band`, made on first use, kept between frames.
+    qmc::RowBandWork& BandWork(int band);
 
 private:
     void ApplyPending();
@@ -220,4 +231,6 @@ private:
     std::array<ChannelLut, kColourChannels> mChannelLut;
     std::array<std::vector<uint16_t>, kWorkSlots> mWork16;
     std::array<std::vector<uint8_t>, kWorkSlots> mWork8;
+    int32_t mForcedBandThreads = -1;
+    std::vector<std::unique_ptr<qmc::RowBandWork>> mBandWork;
 };

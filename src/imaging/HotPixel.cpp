@@ -1,7 +1,5 @@
 #include "imaging/HotPixel.h"
 
-#include <algorithm>
-
 namespace qmc {
 namespace {
 
@@ -12,13 +10,9 @@ void RemoveHotPixelAt(T* frame, size_t stride, size_t rowOffset, uint32_t column
     const ptrdiff_t dRow = d * static_cast<ptrdiff_t>(stride);
     T* p = frame + rowOffset + column;
     const int v = p[0];
-    const int up = p[-dRow];
-    const int down = p[dRow];
-    const int left = p[-d];
-    const int right = p[d];
-    if (v >= kHotPixelThreshold && v - up >= kHotPixelThreshold && v - down >= kHotPixelThreshold &&
-        v - left >= kHotPixelThreshold && v - right >= kHotPixelThreshold)
-        p[0] = static_cast<T>(std::min(std::max(left, right), std::max(up, down)));
+    const int replaced = HotPixelValue(v, p[-dRow], p[dRow], p[-d], p[d]);
+    if (replaced != v)
+        p[0] = static_cast<T>(replaced);
 }
 
 } // namespace

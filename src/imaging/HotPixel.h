@@ -21,6 +21,18 @@ constexpr int kMonoSameColourDistance = 1;
 
 inline int SameColourDistance(bool mono) { return mono ? kMonoSameColourDistance : kBayerSameColourDistance; }
 
+// The plain rule on one pixel of value v: its replacement, or v when it is not hot.
+inline int HotPixelValue(int v, int up, int down, int left, int right)
+{
+    if (v >= kHotPixelThreshold && v - up >= kHotPixelThreshold && v - down >= kHotPixelThreshold &&
+        v - left >= kHotPixelThreshold && v - right >= kHotPixelThreshold) {
+        const int lr = left > right ? left : right;
+        const int ud = up > down ? up : down;
+        return lr < ud ? lr : ud;
+    }
+    return v;
+}
+
 // Plain form: the pixel at element rowOffset + column of a frame whose row
 // stride is head.width elements.
 int RemoveHotPixel8(uint8_t* frame, const CameraFrameHead& head, size_t rowOffset, uint32_t column, bool mono);

@@ -46,6 +46,7 @@ int MonoFrame::Setup(CameraISP& isp, const CameraFrameHead& head, uint8_t* in, C
     toneOn = isp.ToneStageOn();
     // Grey levels go through the R table.
     lut.fill(isp.ChannelTable(kChannelR).data());
+    TakeByteTables();
 
     TakeSharpenAndContrast(isp);
 

@@ -45,7 +45,7 @@ uint32_t FrontEndBlocks(const MonoFrame& f, const T* src, uint16_t* dst)
     const __m128i black = Set16(std::clamp(f.blackLevel, -BayerColorFrame::kLevelMax, BayerColorFrame::kLevelMax));
     const __m128i max = Set16(BayerColorFrame::kLevelMax);
     const bool blackOn = f.blackLevel != 0;
-    const uint16_t* const lut = f.lut[kChannelR];
+    const uint8_t* const lut = f.lut8[kChannelR].data();
     const uint32_t width = f.width;
     uint32_t x = 0;
     for (; x + kBlock <= width; x += kBlock) {
@@ -72,6 +72,21 @@ void FrontEndVector(const MonoFrame& f, uint32_t y, uint16_t* dst)
     mono::FrontEndPixels(f, y, x, f.width, dst);
 }
 
+// Sixteen levels of row y from x with the interior's contrast, to bytes.
+template <int Contrast>
+uint32_t ContrastBlocks(const MonoFrame& f, const uint16_t* src, uint8_t* dst)
+{
+    const sse::ContrastConsts k(f);
+    const uint32_t width = f.width;
+    uint32_t x = 0;
+    for (; x + 2 * kBlock <= width; x += 2 * kBlock) {
+        const __m128i lo = sse::Contrasted<Contrast>(k, kChannelR, Load16(src + x));
+        const __m128i hi = sse::Contrasted<Contrast>(k, kChannelR, Load16(src + x + kBlock));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
 // Levels to bytes, with the rounded contrast of the interior rows; the first
 // and last rows take the plain rule.
 void ContrastVector(const MonoFrame& f, uint32_t y, const uint16_t* src)
@@ -81,20 +96,19 @@ void ContrastVector(const MonoFrame& f, uint32_t y, const uint16_t* src)
         return;
     }
     uint8_t* const dst = f.PlaneRow(0, 0);
-    const uint32_t width = f.width;
     uint32_t x = 0;
-    if (f.contrastOn) {
-        const sse::ContrastConsts k(f);
-        for (; x + kBlock <= width; x += kBlock) {
-            const __m128i v = sse::Contrasted<true>(k, kChannelR, Load16(src + x));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(v, v));
-        }
-    } else {
-        for (; x + 2 * kBlock <= width; x += 2 * kBlock)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
-                             _mm_packus_epi16(Load16(src + x), Load16(src + x + kBlock)));
+    switch (sse::ContrastModeOf(f)) {
+    case sse::kContrastOff:
+        x = ContrastBlocks<sse::kContrastOff>(f, src, dst);
+        break;
+    case sse::kContrastFixed:
+        x = ContrastBlocks<sse::kContrastFixed>(f, src, dst);
+        break;
+    default:
+        x = ContrastBlocks<sse::kContrastFloat>(f, src, dst);
+        break;
     }
-    mono::ContrastPixels(f, y, src, x, width);
+    mono::ContrastPixels(f, y, src, x, f.width);
 }
 
 constexpr MonoKernels kVectorKernels{HotPixelsVector, FrontEndVector, bayer::SharpenVector, ContrastVector,

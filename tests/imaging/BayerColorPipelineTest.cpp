@@ -246,24 +246,26 @@ TEST(BayerColorPipeline, GainsAndBlackLevelScaleEachChannel)
 
 TEST(BayerColorPipeline, CurvesAboveTwelveBitsGiveWhite)
 {
-    for (const Variant& v : kVariants) {
-        CameraISP isp;
-        isp.ForceSseLevel(v.sse ? kSseLevelSse41 : 0);
-        isp.AllocateLutSlots();
-        for (int c = 0; c < kColourChannels; ++c)
-            isp.CustomLut(c)->fill(0xFFFF);
-        CameraImageSettings cs = NeutralIspSettings(CAMERA_MEDIA_TYPE_RGB8);
-        cs.lutMode = kLutModeCustom;
-        isp.Init(cs, 0, 0, v.bits12 ? CAMERA_MEDIA_TYPE_BAYGR12 : CAMERA_MEDIA_TYPE_BAYGR8);
-        const uint32_t w = 20, h = 6;
-        std::vector<uint8_t> in(w * h * (v.bits12 ? 2 : 1), 0), out(w * h * 3, 0);
-        for (size_t i = 0; i < in.size(); i += v.bits12 ? 2 : 1)
-            in[i] = 100;
-        const CameraFrameHead head = FrameHead(w, h, v.bits12 ? CAMERA_MEDIA_TYPE_BAYGR12 : CAMERA_MEDIA_TYPE_BAYGR8);
-        CameraFrameHead outHead{};
-        ASSERT_EQ(isp.Process(head, in.data(), outHead, out.data(), 128, 128, 128), CAMERA_STATUS_SUCCESS);
-        EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 255)) << v.name;
-    }
+    // 0x1000 gives channel entries of 256: just past a byte.
+    for (const Variant& v : kVariants)
+        for (uint16_t level : {uint16_t(0xFFFF), uint16_t(0x1000)}) {
+            CameraISP isp;
+            isp.ForceSseLevel(v.sse ? kSseLevelSse41 : 0);
+            isp.AllocateLutSlots();
+            for (int c = 0; c < kColourChannels; ++c)
+                isp.CustomLut(c)->fill(level);
+            CameraImageSettings cs = NeutralIspSettings(CAMERA_MEDIA_TYPE_RGB8);
+            cs.lutMode = kLutModeCustom;
+            isp.Init(cs, 0, 0, v.bits12 ? CAMERA_MEDIA_TYPE_BAYGR12 : CAMERA_MEDIA_TYPE_BAYGR8);
+            const uint32_t w = 20, h = 6;
+            std::vector<uint8_t> in(w * h * (v.bits12 ? 2 : 1), 0), out(w * h * 3, 0);
+            for (size_t i = 0; i < in.size(); i += v.bits12 ? 2 : 1)
+                in[i] = 100;
+            const CameraFrameHead head = FrameHead(w, h, v.bits12 ? CAMERA_MEDIA_TYPE_BAYGR12 : CAMERA_MEDIA_TYPE_BAYGR8);
+            CameraFrameHead outHead{};
+            ASSERT_EQ(isp.Process(head, in.data(), outHead, out.data(), 128, 128, 128), CAMERA_STATUS_SUCCESS);
+            EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 255)) << v.name << " curve level " << level;
+        }
 }
 
 TEST(BayerColorPipeline, TwelveBitWordsWithHighBitsCountAsWhite)
@@ -333,6 +335,14 @@ std::vector<BayerModelSettings> ModelCases()
     BayerModelSettings monochrome = all;
     monochrome.monochrome = true;
     cases.push_back(monochrome);
+    // Matrix entries beyond 16 bits: small levels still come out in range.
+    BayerModelSettings wide = all;
+    wide.matrix = {40000, -39000, -900, -20, 33000, -32600, 70, -50000, 50200};
+    // A sharpening strength whose scaled differences need more than 16 bits.
+    wide.sharpness = 100000;
+    // A contrast factor of 1.5: half-way levels round to even.
+    wide.contrast = 75;
+    cases.push_back(wide);
     return cases;
 }
 
