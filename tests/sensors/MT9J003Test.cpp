@@ -4,7 +4,6 @@
 #include "sensors/MT9J003Timing.h"
 #include "sensors/MT9J003_regs.h"
 
-#include "ManualClock.h"
 #include "SensorDriverSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,32 +23,13 @@ SensorInitParam Window1920(uint32_t speed = 2, uint32_t media = CAMERA_MEDIA_TYP
     return p;
 }
 
-class MT9J003 : public ::testing::Test {
+class MT9J003 : public DriverRig<CMT9J003> {
 protected:
-    CMT9J003& Driver(uint32_t type, uint32_t id = CMT9J003::kColourId)
-    {
-        device.SetDeviceType(type);
-        driver = std::make_unique<CMT9J003>(device, id);
-        return *driver;
-    }
+    CMT9J003& Driver(uint32_t type, uint32_t id = CMT9J003::kColourId) { return Make(type, id); }
     CMT9J003& Initialised(uint32_t type, uint32_t speed = 2)
     {
-        auto& d = Driver(type);
-        const auto p = Window1920(speed);
-        EXPECT_EQ(d.InitSensor(&p), 0);
-        device.ClearCalls();
-        return d;
+        return DriverRig::Initialised(type, CMT9J003::kColourId, Window1920(speed));
     }
-    double LineTimeUs() const
-    {
-        double us = 0;
-        driver->GetExposureLineTime(&us);
-        return us;
-    }
-
-    ManualClockScope clock;
-    FailingListDevice device;
-    std::unique_ptr<CMT9J003> driver;
 };
 
 } // namespace
