@@ -202,14 +202,9 @@ constexpr uint16_t kCaptureOff = 0;
 
 } // namespace
 
-const PowerStep kPowerType100[5] = {Drive(kPinResetType100), Low(kPinResetType100), PauseMs(kSettleMs),
-                                    High(kPinResetType100), PauseMs(kSettleMs)};
-const PowerStep kPowerUsb2[5] = {Drive(kPinResetUsb2), Low(kPinResetUsb2), PauseMs(kSettleMs),
-                                 High(kPinResetUsb2), PauseMs(kSettleMs)};
 const PowerStep kPowerType0[7] = {Drive(kPinType0Reset), Drive(kPinType0Power), Low(kPinType0Reset),
                                   Low(kPinType0Power),   PauseMs(kType0PowerMs), High(kPinType0Reset),
                                   PauseMs(kSettleMs)};
-const PowerStep kPowerType200[1] = {FpgaPowerCycle()};
 
 const std::array<PowerSequence, 5> kPowerSequences = {{
     {{100}, kPowerType100},

@@ -12,10 +12,8 @@
 // The power sequences of the IMX cameras: the reset pin pulsed low, or the
 // FPGA power cycle on device type 200.
 inline constexpr uint16_t kImxResetPauseMs = 10;
-template <uint8_t Pin>
-inline constexpr PowerStep kImxResetPulse[] = {Drive(Pin), Low(Pin), PauseMs(kImxResetPauseMs), High(Pin),
-                                               PauseMs(kImxResetPauseMs)};
-inline constexpr PowerStep kImxFpgaPowerCycle[] = {FpgaPowerCycle()};
+template <uint8_t Pin> inline constexpr const auto& kImxResetPulse = kResetPulse<Pin, kImxResetPauseMs>;
+inline constexpr const auto& kImxFpgaPowerCycle = kFpgaPowerCycleOnly;
 
 class CImxSensor : public CSensorBase {
 public:
