@@ -254,16 +254,8 @@ TEST_F(AR0130C, AFailingListStopsInitSensorWithItsStatus)
         EXPECT_EQ(calls.back().args.front(), failAt);
     }
     // A failing single write or capture step is passed up the same way.
-    for (const char* op : {"WriteSensorReg", "SetPllClocks", "SetCaptureWindow", "SetSensorBus"}) {
-        SCOPED_TRACE(op);
-        auto& d = Driver(1);
-        device.SetResult(op, CAMERA_STATUS_TRANSFER_FAILED);
-        device.ClearCalls();
-        const auto p = FullFrame();
-        EXPECT_EQ(d.InitSensor(&p), CAMERA_STATUS_TRANSFER_FAILED);
-        EXPECT_EQ(device.HardwareCalls().back().op, op);
-        device.SetResult(op, 0);
-    }
+    for (const char* op : {"WriteSensorReg", "SetPllClocks", "SetCaptureWindow", "SetSensorBus"})
+        ExpectInitEndsAtFailing(op, 1, CAR0130C::kSensorId, FullFrame());
 }
 
 TEST_F(AR0130C, AnalogGainStoresTheQuantisedGainAndWritesBothRegisters)

@@ -163,16 +163,8 @@ TEST_F(AR0134, AFailedSequencerListDoesNotStopInitSensorAnyOtherListDoes)
     // A failing device call before the lists ends it with its status.
     device.failAt = 0;
     for (const char* op : {"SetGpio", "SetSensorBus", "SetPllClocks", "SetCaptureControl", "SetIoConfig",
-                           "SetCaptureWindow"}) {
-        SCOPED_TRACE(op);
-        auto& d = Driver(1);
-        device.SetResult(op, CAMERA_STATUS_TRANSFER_FAILED);
-        device.ClearCalls();
-        const auto p = FullFrame();
-        EXPECT_EQ(d.InitSensor(&p), CAMERA_STATUS_TRANSFER_FAILED);
-        EXPECT_EQ(device.HardwareCalls().back().op, op);
-        device.SetResult(op, 0);
-    }
+                           "SetCaptureWindow"})
+        ExpectInitEndsAtFailing(op, 1, CAR0134::kColourId, FullFrame());
 }
 
 TEST_F(AR0134, DeviceTypesSetUpBlankingClocksAndTiming)

@@ -275,16 +275,8 @@ TEST_F(MT9J003, FailedStepsEndInitSensorExceptTheIgnoredLists)
     }
     device.failAt = 0;
     for (const char* op : {"SetGpio", "SetSensorBus", "SetPllClocks", "SetCaptureControl", "SetIoConfig",
-                           "SetCaptureWindow", "SetMediaType"}) {
-        SCOPED_TRACE(op);
-        auto& d = Driver(1);
-        device.SetResult(op, CAMERA_STATUS_TRANSFER_FAILED);
-        device.ClearCalls();
-        const auto p = Window1920();
-        EXPECT_EQ(d.InitSensor(&p), CAMERA_STATUS_TRANSFER_FAILED);
-        EXPECT_EQ(device.HardwareCalls().back().op, op);
-        device.SetResult(op, 0);
-    }
+                           "SetCaptureWindow", "SetMediaType"})
+        ExpectInitEndsAtFailing(op, 1, CMT9J003::kColourId, Window1920());
     // The gain write is not examined either.
     auto& d = Driver(1);
     device.SetResult("WriteSensorReg", CAMERA_STATUS_TRANSFER_FAILED);

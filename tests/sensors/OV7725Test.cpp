@@ -232,15 +232,8 @@ TEST_F(OV7725, InitSensorOnType303WritesTheExactSequence)
     for (const char* op : {"SetCaptureWindow", "SetFrameRing", "SetMediaType", "SetGpio"})
         EXPECT_TRUE(device.CallsTo(op).empty()) << op;
     // Failing steps end it with their status.
-    for (const char* op : {"SetGpio", "SetSensorBus", "SetCaptureControl", "WriteSensorRegList"}) {
-        SCOPED_TRACE(op);
-        auto& failing = Driver(303);
-        device.SetResult(op, CAMERA_STATUS_TRANSFER_FAILED);
-        device.ClearCalls();
-        EXPECT_EQ(failing.InitSensor(&p), CAMERA_STATUS_TRANSFER_FAILED);
-        EXPECT_EQ(device.HardwareCalls().back().op, op);
-        device.SetResult(op, 0);
-    }
+    for (const char* op : {"SetGpio", "SetSensorBus", "SetCaptureControl", "WriteSensorRegList"})
+        ExpectInitEndsAtFailing(op, 303, COV7725::kSensorId, p);
 }
 
 TEST_F(OV7725, PlayAfterPauseProgramsTheResetChipAgain)

@@ -114,6 +114,18 @@ protected:
         const auto all = clock->Sleeps();
         return {all.begin() + long(m_PausesBefore), all.end()};
     }
+    // InitSensor(p) on a fresh driver with op failing: the failure is its
+    // status and op the last call it made.
+    void ExpectInitEndsAtFailing(const char* op, uint32_t type, uint32_t id, const SensorInitParam& p)
+    {
+        SCOPED_TRACE(op);
+        auto& d = Make(type, id);
+        device.SetResult(op, CAMERA_STATUS_TRANSFER_FAILED);
+        device.ClearCalls();
+        EXPECT_EQ(d.InitSensor(&p), CAMERA_STATUS_TRANSFER_FAILED);
+        EXPECT_EQ(device.HardwareCalls().back().op, op);
+        device.SetResult(op, 0);
+    }
     double LineTimeUs() const
     {
         double us = 0;
