@@ -168,20 +168,7 @@ const FrameSpeedClock* LookupFrameSpeed(uint32_t speed)
 
 ChipPll ChipPllFor(uint32_t deviceType)
 {
-    switch (deviceType) {
-    case 100:
-    case 200:
-        return kPllSlowClockTypes;
-    case 1:
-    case 2:
-    case 3:
-    case 300:
-    case 301:
-    case 302:
-        return kPllCaptureTypes;
-    default:
-        return kPllOtherTypes;
-    }
+    return ByClockGroup(deviceType, kPllSlowClockTypes, kPllCaptureTypes, kPllOtherTypes);
 }
 
 } // namespace ar0130

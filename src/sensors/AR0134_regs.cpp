@@ -118,13 +118,7 @@ std::array<SensorRegRow, 8> BuildFrameSpeedList(uint16_t divider, uint16_t preDi
 
 ClockOfType ClockFor(uint32_t deviceType)
 {
-    constexpr DeviceTypeSet kSlowClockTypes = {100, 200};
-    constexpr DeviceTypeSet kCaptureTypes = {1, 2, 3, 300, 301, 302};
-    if (kSlowClockTypes.Has(deviceType))
-        return {74250000, 8, 99};
-    if (kCaptureTypes.Has(deviceType))
-        return {54000000, 4, 36};
-    return {48000000, 4, 32};
+    return ByClockGroup<ClockOfType>(deviceType, {74250000, 8, 99}, {54000000, 4, 36}, {48000000, 4, 32});
 }
 
 uint16_t FrameSpeedDivider(uint32_t speed)
