@@ -92,10 +92,7 @@ int CAR0130C::InitSensor(const SensorInitParam* param)
 
     run.Then([this] { return ProgramChip(); })
         .Then([&] { return SetFrameSpeed(param->frameSpeed); })
-        .Then([&] {
-            return SetupCapture(0, 0, m_OutputWidth, m_OutputHeight, m_OutputWidth, m_OutputHeight,
-                                MapCaptureMode(param->transferMode));
-        });
+        .Then([&] { return CaptureWholeOutput(param->transferMode); });
     if (!run.Ok())
         return run.Status();
     m_ExposureLines = kInitialExposureLines;

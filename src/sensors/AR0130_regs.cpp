@@ -168,20 +168,7 @@ const FrameSpeedClock* LookupFrameSpeed(uint32_t speed)
 
 ChipPll ChipPllFor(uint32_t deviceType)
 {
-    switch (deviceType) {
-    case 100:
-    case 200:
-        return kPllSlowClockTypes;
-    case 1:
-    case 2:
-    case 3:
-    case 300:
-    case 301:
-    case 302:
-        return kPllCaptureTypes;
-    default:
-        return kPllOtherTypes;
-    }
+    return ByClockGroup(deviceType, kPllSlowClockTypes, kPllCaptureTypes, kPllOtherTypes);
 }
 
 } // namespace ar0130
@@ -202,14 +189,9 @@ constexpr uint16_t kCaptureOff = 0;
 
 } // namespace
 
-const PowerStep kPowerType100[5] = {Drive(kPinResetType100), Low(kPinResetType100), PauseMs(kSettleMs),
-                                    High(kPinResetType100), PauseMs(kSettleMs)};
-const PowerStep kPowerUsb2[5] = {Drive(kPinResetUsb2), Low(kPinResetUsb2), PauseMs(kSettleMs),
-                                 High(kPinResetUsb2), PauseMs(kSettleMs)};
 const PowerStep kPowerType0[7] = {Drive(kPinType0Reset), Drive(kPinType0Power), Low(kPinType0Reset),
                                   Low(kPinType0Power),   PauseMs(kType0PowerMs), High(kPinType0Reset),
                                   PauseMs(kSettleMs)};
-const PowerStep kPowerType200[1] = {FpgaPowerCycle()};
 
 const std::array<PowerSequence, 5> kPowerSequences = {{
     {{100}, kPowerType100},

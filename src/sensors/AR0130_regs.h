@@ -114,10 +114,10 @@ constexpr uint16_t kSettleMs = 10;
 constexpr uint16_t kType0PowerMs = 100;
 
 // The power steps of the device types both AR013x chips power alike.
-extern const PowerStep kPowerType100[5];
-extern const PowerStep kPowerUsb2[5];
+inline constexpr const auto& kPowerType100 = kResetPulse<kPinResetType100, kSettleMs>;
+inline constexpr const auto& kPowerUsb2 = kResetPulse<kPinResetUsb2, kSettleMs>;
 extern const PowerStep kPowerType0[7];
-extern const PowerStep kPowerType200[1];
+inline constexpr const auto& kPowerType200 = kFpgaPowerCycleOnly;
 
 // Power pins and pauses per device type; the bus set-up follows on every type.
 extern const std::array<PowerSequence, 5> kPowerSequences;

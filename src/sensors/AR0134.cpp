@@ -88,10 +88,7 @@ int CAR0134::InitSensor(const SensorInitParam* param)
     CalculateWindow();
 
     run.Then([this] { return ProgramChip(); })
-        .Then([&] {
-            return SetupCapture(0, 0, m_OutputWidth, m_OutputHeight, m_OutputWidth, m_OutputHeight,
-                                MapCaptureMode(param->transferMode));
-        })
+        .Then([&] { return CaptureWholeOutput(param->transferMode); })
         .Then([this] { return WriteList(kCaptureList); });
     if (!run.Ok())
         return run.Status();

@@ -118,13 +118,7 @@ std::array<SensorRegRow, 8> BuildFrameSpeedList(uint16_t divider, uint16_t preDi
 
 ClockOfType ClockFor(uint32_t deviceType)
 {
-    constexpr DeviceTypeSet kSlowClockTypes = {100, 200};
-    constexpr DeviceTypeSet kCaptureTypes = {1, 2, 3, 300, 301, 302};
-    if (kSlowClockTypes.Has(deviceType))
-        return {74250000, 8, 99};
-    if (kCaptureTypes.Has(deviceType))
-        return {54000000, 4, 36};
-    return {48000000, 4, 32};
+    return ByClockGroup<ClockOfType>(deviceType, {74250000, 8, 99}, {54000000, 4, 36}, {48000000, 4, 32});
 }
 
 uint16_t FrameSpeedDivider(uint32_t speed)
@@ -152,10 +146,7 @@ const GainStep& LookupGainStep(uint32_t gain)
 namespace {
 
 // The map-B cameras drive GPIO 0x41 last, after the reset and standby lines rose.
-constexpr PowerStep kPowerMapB[] = {
-    Drive(kPinMapBReset), Low(kPinMapBReset), Drive(kPinMapBStandby), Low(kPinMapBStandby),
-    PauseMs(kSettleMs),   High(kPinMapBReset), High(kPinMapBStandby), PauseMs(kSettleMs),
-    Drive(kPinMapBPower), Low(kPinMapBPower)};
+constexpr const auto& kPowerMapB = kMapBPowerUp<kPinMapBReset, kPinMapBStandby, kPinMapBPower, kSettleMs>;
 
 constexpr uint16_t kCaptureSetUp = 0x0C;
 constexpr uint32_t kPllSettleMs = 20;
@@ -171,13 +162,8 @@ constexpr DeviceTypeRow PllRow(DeviceTypeSet types, PllWords pll, uint32_t pause
 } // namespace
 
 // Type 303 has no power sequence.
-const std::array<PowerSequence, 5> kPowerSequences = {{
-    {{100}, kPowerType100},
-    {{1, 2, 3}, kPowerUsb2},
-    {{300, 301, 302}, kPowerMapB},
-    {{0}, kPowerType0},
-    {{200}, kPowerType200},
-}};
+const std::array<PowerSequence, 5> kPowerSequences =
+    BoardPowerSequences(kPowerType100, kPowerUsb2, kPowerMapB, kPowerType0, kPowerType200);
 
 const std::array<DeviceTypeRow, 5> kDeviceTypeRows = {{
     PllRow({100}, {0x18, 1, {2, 2, 0x0D, 0x0D, 0x0D, 8}}, kPllSettleMs),

@@ -50,3 +50,30 @@ template <typename Row> const Row* RowForDeviceType(std::span<const Row> rows, u
             return &row;
     return nullptr;
 }
+
+// The device-type groups whose clocks differ on several chips: types 100
+// and 200, the USB 2 and map-B types 1-3 and 300-302, and every other type.
+enum class ClockGroup : uint8_t { Fast, Usb, Other };
+constexpr ClockGroup ClockGroupOf(uint32_t deviceType)
+{
+    constexpr DeviceTypeSet kFastClockTypes = {100, 200};
+    constexpr DeviceTypeSet kUsbTypes = {1, 2, 3, 300, 301, 302};
+    if (kFastClockTypes.Has(deviceType))
+        return ClockGroup::Fast;
+    if (kUsbTypes.Has(deviceType))
+        return ClockGroup::Usb;
+    return ClockGroup::Other;
+}
+
+// The one of three values that the device type's clock group takes.
+template <typename T> constexpr T ByClockGroup(uint32_t deviceType, T fast, T usb, T other)
+{
+    switch (ClockGroupOf(deviceType)) {
+    case ClockGroup::Fast:
+        return fast;
+    case ClockGroup::Usb:
+        return usb;
+    default:
+        return other;
+    }
+}

@@ -26,8 +26,6 @@ constexpr uint16_t kCaptureStop = 0x144;
 
 constexpr uint16_t kBinnedCaptureX = 49, kBinnedCaptureY = 8;
 constexpr uint16_t kFullCaptureX = 97, kFullCaptureY = 16;
-constexpr uint32_t kInitialGain = 1000;
-constexpr uint32_t kInitialLines = 2;
 constexpr uint32_t kMaxFrameSpeed = 2;
 
 constexpr CSensorBase::TriggerTimings kTriggerTimings = {10, 10, 50000};
@@ -160,8 +158,7 @@ int CIMX206::InitSensor(const SensorInitParam* param)
         });
     if (!run.Ok())
         return run.Status();
-    SetAnalogGain(kInitialGain);
-    SetExposureLines(kInitialLines);
+    StartAtInitialGainAndExposure();
     return CAMERA_STATUS_SUCCESS;
 }
 

@@ -30,8 +30,6 @@ constexpr uint16_t kExtraBitsHd720B = 4;
 constexpr uint16_t kOutputOffsetHd720B = 0xE0;
 constexpr uint16_t kOutputOffsetB = 0xF0;
 
-constexpr uint32_t kInitialGain = 1000;
-constexpr uint32_t kInitialLines = 2;
 constexpr uint32_t kClocksPerPixel = 4;
 constexpr uint32_t kSlowPixelClockHz = 4000000;
 constexpr uint32_t kNormalPixelClockHz = 36705882;
@@ -194,8 +192,7 @@ int CIMX290::InitSensor(const SensorInitParam* param)
     if (!run.Ok())
         return run.Status();
     m_SkipBit = m_SkipMode == kSkipMode2 ? kSkipBit : 0;
-    SetAnalogGain(kInitialGain);
-    SetExposureLines(kInitialLines);
+    StartAtInitialGainAndExposure();
     return CAMERA_STATUS_SUCCESS;
 }
 

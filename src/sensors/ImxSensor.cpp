@@ -21,6 +21,14 @@ bool CImxSensor::OnDeviceType(const DeviceTypeSet& types) const
     return types.Has(m_Device.GetDeviceType());
 }
 
+void CImxSensor::StartAtInitialGainAndExposure()
+{
+    constexpr uint32_t kInitialGain = 1000;
+    constexpr uint32_t kInitialLines = 2;
+    SetAnalogGain(kInitialGain);
+    SetExposureLines(kInitialLines);
+}
+
 int CImxSensor::Standby()
 {
     return CAMERA_STATUS_SUCCESS;

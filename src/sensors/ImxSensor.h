@@ -12,10 +12,8 @@
 // The power sequences of the IMX cameras: the reset pin pulsed low, or the
 // FPGA power cycle on device type 200.
 inline constexpr uint16_t kImxResetPauseMs = 10;
-template <uint8_t Pin>
-inline constexpr PowerStep kImxResetPulse[] = {Drive(Pin), Low(Pin), PauseMs(kImxResetPauseMs), High(Pin),
-                                               PauseMs(kImxResetPauseMs)};
-inline constexpr PowerStep kImxFpgaPowerCycle[] = {FpgaPowerCycle()};
+template <uint8_t Pin> inline constexpr const auto& kImxResetPulse = kResetPulse<Pin, kImxResetPauseMs>;
+inline constexpr const auto& kImxFpgaPowerCycle = kFpgaPowerCycleOnly;
 
 class CImxSensor : public CSensorBase {
 public:
@@ -42,6 +40,9 @@ protected:
     // one; 0 and nothing written for other types and modes.
     int SetTriggerIo(uint32_t mode, const DeviceTypeSet& types, const TriggerTimings& timings,
                      uint16_t inputModePreset = 0);
+    // The gain (x1) and exposure lines InitSensor leaves a streaming chip at;
+    // the writes' results do not count.
+    void StartAtInitialGainAndExposure();
     // A capture-control word with the 16-bit transfer flag.
     uint16_t CaptureWord(uint16_t word) const { return uint16_t(word | m_Transfer16Bit); }
     // Lines of an exposure time, rounded, at least kExposureFloorLines and

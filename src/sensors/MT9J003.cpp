@@ -97,10 +97,7 @@ int CMT9J003::InitSensor(const SensorInitParam* param)
         .Ignoring([&] { return SetFrameSpeed(param->frameSpeed); })
         .Pause(kSettleMs)
         .Ignoring([this] { return WriteList(BuildSetUpList(m_Window)); })
-        .Then([&] {
-            return SetupCapture(0, 0, m_OutputWidth, m_OutputHeight, m_OutputWidth, m_OutputHeight,
-                                MapCaptureMode(param->transferMode));
-        })
+        .Then([&] { return CaptureWholeOutput(param->transferMode); })
         .Pause(kSettleMs)
         .Then([this] {
             const uint32_t lines = ClampExposure(m_OutputWidth, kExposureRegisterBits);

@@ -14,8 +14,6 @@ namespace {
 constexpr uint32_t kSkipMode1 = 1, kSkipMode3 = 3;
 constexpr uint16_t kOddIncSkip1 = 3, kOddIncSkip3 = 7, kOddIncPlain = 1;
 
-constexpr DeviceTypeSet kFastClockTypes = {100, 200};
-constexpr DeviceTypeSet kUsbTypes = {1, 2, 3, 300, 301, 302};
 
 // Gain stages from the highest down: the stage's first gain, its code base
 // and the gain one code step of 64 stands for.
@@ -84,15 +82,6 @@ Window ComputeWindow(const WindowRequest& r)
     w.lineLength = start.lineLength;
     w.frameLength = start.frameLength;
     return w;
-}
-
-ClockGroup ClockGroupOf(uint32_t deviceType)
-{
-    if (kFastClockTypes.Has(deviceType))
-        return ClockGroup::Fast;
-    if (kUsbTypes.Has(deviceType))
-        return ClockGroup::Usb;
-    return ClockGroup::Other;
 }
 
 Blanking BlankingFor(uint32_t deviceType, uint32_t outputWidth)

@@ -2,6 +2,8 @@
 // The MT9J003's window rule with its odd increments, its blanking and clock
 // per device-type group, line and frame timing, and the gain stage code with
 // its decode: pure rules, tested without a device.
+#include "sensors/DeviceTypeSet.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -35,10 +37,9 @@ struct Window {
 uint16_t OddIncrement(uint32_t skipMode);
 Window ComputeWindow(const WindowRequest& request);
 
-// The device-type groups whose blanking and clocks differ: types 100 and
-// 200, the USB 2 and map-B types 1-3 and 300-302, and every other type.
-enum class ClockGroup : uint8_t { Fast, Usb, Other };
-ClockGroup ClockGroupOf(uint32_t deviceType);
+// The device-type groups whose blanking and clocks differ.
+using ::ClockGroup;
+using ::ClockGroupOf;
 
 // Blanking of a device type for an output width.
 struct Blanking {

@@ -99,18 +99,12 @@ constexpr uint16_t kSettleMs = 10;
 constexpr uint16_t kType0PowerMs = 100;
 constexpr uint16_t kType0ResetMs = 20;
 
-constexpr PowerStep kPowerType100[] = {Drive(kPinResetType100), Low(kPinResetType100), PauseMs(kSettleMs),
-                                       High(kPinResetType100), PauseMs(kSettleMs)};
-constexpr PowerStep kPowerUsb2[] = {Drive(kPinResetUsb2), Low(kPinResetUsb2), PauseMs(kSettleMs),
-                                    High(kPinResetUsb2), PauseMs(kSettleMs)};
-constexpr PowerStep kPowerMapB[] = {
-    Drive(kPinResetUsb2), Low(kPinResetUsb2), Drive(kPinMapBStandby), Low(kPinMapBStandby),
-    PauseMs(kSettleMs),   High(kPinResetUsb2), High(kPinMapBStandby), PauseMs(kSettleMs),
-    Drive(kPinPower),     Low(kPinPower)};
+constexpr const auto& kPowerType100 = kResetPulse<kPinResetType100, kSettleMs>;
+constexpr const auto& kPowerUsb2 = kResetPulse<kPinResetUsb2, kSettleMs>;
+constexpr const auto& kPowerMapB = kMapBPowerUp<kPinResetUsb2, kPinMapBStandby, kPinPower, kSettleMs>;
 constexpr PowerStep kPowerType0[] = {Drive(kPinType0Reset), Drive(kPinPower), Low(kPinType0Reset),
                                      Low(kPinPower),        PauseMs(kType0PowerMs), High(kPinType0Reset),
                                      PauseMs(kType0ResetMs)};
-constexpr PowerStep kPowerType200[] = {FpgaPowerCycle()};
 
 constexpr uint16_t kCaptureSetUp = 0x1C;
 constexpr uint32_t kFastPllSettleMs = 10;
@@ -125,13 +119,8 @@ constexpr DeviceTypeRow PllRow(DeviceTypeSet types, PllWords pll, uint32_t pause
 
 } // namespace
 
-const std::array<PowerSequence, 5> kPowerSequences = {{
-    {{100}, kPowerType100},
-    {{1, 2, 3}, kPowerUsb2},
-    {{300, 301, 302}, kPowerMapB},
-    {{0}, kPowerType0},
-    {{200}, kPowerType200},
-}};
+const std::array<PowerSequence, 5> kPowerSequences =
+    BoardPowerSequences(kPowerType100, kPowerUsb2, kPowerMapB, kPowerType0, kFpgaPowerCycleOnly);
 
 const std::array<DeviceTypeRow, 4> kDeviceTypeRows = {{
     PllRow({100}, {25, 1, {2, 2, 13, 65, 14, 8}}, kFastPllSettleMs),

@@ -89,17 +89,9 @@ int CMT9M001::InitSensor(const SensorInitParam* param)
 {
     if (!param)
         return CAMERA_STATUS_INVALID_ARGUMENT;
-    const uint32_t type = m_Device.GetDeviceType();
     uint16_t calibration = 0;
     CSensorSteps run;
-    run.Then([this] { return PowerUp(); })
-        .Then([&] { return SetPixelFormat(param->mediaType); })
-        .Then([&] { return SetUpDeviceType(DeviceTypeRows(param->frameSpeed), type); })
-        .Ignoring([&] {
-            SetResolution(&param->resolution);
-            ApplyResolution();
-            return 0;
-        })
+    run.Then([&] { return PowerUpAndTakeResolution(*param, DeviceTypeRows(param->frameSpeed)); })
         .Then([this] { return WriteList(kResetList); })
         .Ignoring([this] { return m_ExposureLines = kInitialExposureLines; })
         .Then([&] { return m_Device.ReadSensorReg(kRegCalibration, &calibration); })
@@ -107,10 +99,7 @@ int CMT9M001::InitSensor(const SensorInitParam* param)
         .Then([&] { return SetFrameSpeed(param->frameSpeed); })
         .Then([this] { return WriteWindow(); })
         .Then([this] { return WriteSkipMode(); })
-        .Then([&] {
-            return SetupCapture(0, 0, m_OutputWidth, m_OutputHeight, m_OutputWidth, m_OutputHeight,
-                                MapCaptureMode(param->transferMode));
-        })
+        .Then([&] { return CaptureWholeOutput(param->transferMode); })
         .Ignoring([this] { return m_GainCode = kInitialGainCode; })
         .Then([this] { return WriteReg(mt9::kRegGain, kInitialGainCode); })
         .Pause(kGainSettleMs)
@@ -118,10 +107,8 @@ int CMT9M001::InitSensor(const SensorInitParam* param)
     if (!run.Ok())
         return run.Status();
 
-    m_LineTimeUs = m_LineTimeNs / sensors::kNsPerUs;
     // The gain the written code stands for (x2), as SetAnalogGain reports it.
-    m_AnalogGain = mt9::DecodeSteppedGain(kInitialGainCode);
-    StoreExposure(kInitialExposureLines);
+    StoreInitialTiming(kInitialExposureLines, kInitialGainCode);
     return CAMERA_STATUS_SUCCESS;
 }
 

@@ -26,7 +26,7 @@ public:
     int SetTriggerMode(uint32_t mode) override;
 
 private:
-    void ApplyResolution();
+    void ApplyResolution() override;
     int WriteWindow();
     int WriteSkipMode();
 };

@@ -18,9 +18,7 @@ const std::array<PowerStep, 6> kPowerType0 = {Drive(kPinType0Reset), Drive(kPinP
 
 namespace {
 
-constexpr PowerStep kPowerMapB[] = {Drive(kPinReset), Low(kPinReset),    Drive(kPinStandby), Low(kPinStandby),
-                                    PauseMs(kSettleMs), High(kPinReset), High(kPinStandby),  PauseMs(kSettleMs),
-                                    Drive(kPinPower),   Low(kPinPower)};
+constexpr const auto& kPowerMapB = kMapBPowerUp<kPinReset, kPinStandby, kPinPower, kSettleMs>;
 
 } // namespace
 

@@ -86,14 +86,7 @@ int CMT9P031::InitSensor(const SensorInitParam* param)
     if (!param)
         return CAMERA_STATUS_INVALID_ARGUMENT;
     CSensorSteps run;
-    run.Then([this] { return PowerUp(); })
-        .Then([&] { return SetPixelFormat(param->mediaType); })
-        .Then([this] { return SetUpDeviceType(kDeviceTypeRows, m_Device.GetDeviceType()); })
-        .Ignoring([&] {
-            SetResolution(&param->resolution);
-            ApplyResolution();
-            return 0;
-        })
+    run.Then([&] { return PowerUpAndTakeResolution(*param, kDeviceTypeRows); })
         .Then([this] { return WriteList(kResetOn); })
         .Pause(kSettleMs)
         .Then([this] { return WriteList(kResetOff); })
@@ -101,10 +94,7 @@ int CMT9P031::InitSensor(const SensorInitParam* param)
         .Then([&] { return SetFrameSpeed(param->frameSpeed); })
         .Pause(kSettleMs)
         .Then([this] { return WriteWindow(); })
-        .Then([&] {
-            return SetupCapture(0, 0, m_OutputWidth, m_OutputHeight, m_OutputWidth, m_OutputHeight,
-                                MapCaptureMode(param->transferMode));
-        })
+        .Then([&] { return CaptureWholeOutput(param->transferMode); })
         .Ignoring([this] {
             m_ShutterDelay = 0;
             m_ExposureLines = kInitialExposureLines;
@@ -116,9 +106,7 @@ int CMT9P031::InitSensor(const SensorInitParam* param)
     if (!run.Ok())
         return run.Status();
 
-    m_LineTimeUs = m_LineTimeNs / sensors::kNsPerUs;
-    StoreExposure(kInitialExposureLines); // no shutter overhead in the first report
-    m_AnalogGain = mt9::DecodeSteppedGain(kInitialGainCode);
+    StoreInitialTiming(kInitialExposureLines, kInitialGainCode); // no shutter overhead in the first report
     return CAMERA_STATUS_SUCCESS;
 }
 

@@ -28,7 +28,7 @@ public:
     int SoftTrigger() override;
 
 private:
-    void ApplyResolution();
+    void ApplyResolution() override;
     int WriteWindow();
     double ShutterOverheadNs() const;
 

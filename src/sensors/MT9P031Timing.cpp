@@ -1,5 +1,7 @@
 #include "sensors/MT9P031Timing.h"
 
+#include "sensors/DeviceTypeSet.h"
+
 #include <algorithm>
 
 namespace mt9p031 {
@@ -17,22 +19,9 @@ constexpr SpeedRow kFastPll = {24, {11, 5, 2}};   // types 100 and 200: 24, 48, 
 constexpr SpeedRow kUsbPll = {20, {19, 9, 4}};    // 1-3 and 300-302: 12, 24, 48 MHz
 constexpr SpeedRow kOtherPll = {20, {15, 11, 5}}; // every other type: 15, 20, 40 MHz
 
-const SpeedRow& RowFor(uint32_t type)
+SpeedRow RowFor(uint32_t type)
 {
-    switch (type) {
-    case 100:
-    case 200:
-        return kFastPll;
-    case 1:
-    case 2:
-    case 3:
-    case 300:
-    case 301:
-    case 302:
-        return kUsbPll;
-    default:
-        return kOtherPll;
-    }
+    return ByClockGroup(type, kFastPll, kUsbPll, kOtherPll);
 }
 
 } // namespace
@@ -49,7 +38,7 @@ bool ChipPllFor(uint32_t deviceType, uint32_t speed, ChipPll* pll)
 {
     if (speed > 2 || !pll)
         return false;
-    const SpeedRow& row = RowFor(deviceType);
+    const SpeedRow row = RowFor(deviceType);
     const uint16_t p1 = row.dividers[speed];
     *pll = {row.multiplier, p1, uint32_t(uint64_t(kPllInputHz) * row.multiplier / (2 * (p1 + 1u)))};
     return true;

@@ -14,12 +14,10 @@ constexpr uint32_t kPllSettleMs = 10;
 constexpr uint16_t kCaptureSetUp = 0x4C;
 constexpr uint32_t kHBlank = 300;
 
-constexpr PowerStep kPowerType100[] = {Drive(kPinResetType100), Low(kPinResetType100), PauseMs(kSettleMs),
-                                       High(kPinResetType100), PauseMs(kSettleMs)};
+constexpr const auto& kPowerType100 = kResetPulse<kPinResetType100, kSettleMs>;
 // The MT9P031 boards take the power line high.
-constexpr PowerStep kPowerMapB[] = {Drive(kPinReset), Low(kPinReset),     Drive(kPinStandby), Low(kPinStandby),
-                                    PauseMs(kSettleMs), High(kPinReset),  High(kPinStandby),  PauseMs(kSettleMs),
-                                    Drive(kPinPower),   High(kPinPower)};
+constexpr bool kPowerHigh = true;
+constexpr const auto& kPowerMapB = kMapBPowerUp<kPinReset, kPinStandby, kPinPower, kSettleMs, kPowerHigh>;
 constexpr PowerStep kPowerType0[] = {Drive(kPinType0Reset), Drive(kPinPower), Low(kPinType0Reset),
                                      High(kPinPower),       PauseMs(kType0PowerMs), High(kPinType0Reset)};
 
@@ -30,13 +28,8 @@ constexpr DeviceTypeRow PllRow(DeviceTypeSet types, uint32_t vBlank, PllWords pl
 
 } // namespace
 
-const std::array<PowerSequence, 5> kPowerSequences = {{
-    {{100}, kPowerType100},
-    {{1, 2, 3}, mt9::kPowerUsb2},
-    {{300, 301, 302}, kPowerMapB},
-    {{0}, kPowerType0},
-    {{200}, mt9::kPowerType200},
-}};
+const std::array<PowerSequence, 5> kPowerSequences =
+    BoardPowerSequences(kPowerType100, mt9::kPowerUsb2, kPowerMapB, kPowerType0, mt9::kPowerType200);
 
 const std::array<DeviceTypeRow, 5> kDeviceTypeRows = {{
     PllRow({100}, 10, {24, 1, {2, 2, 13, 26, 13, 6}}),

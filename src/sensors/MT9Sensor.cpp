@@ -2,6 +2,7 @@
 
 #include "device/imginf.h"
 #include "sensors/MT9M001_regs.h"
+#include "sensors/SensorConversions.h"
 #include "sensors/SensorSteps.h"
 
 #include <cstring>
@@ -72,6 +73,27 @@ CMT9Sensor::CMT9Sensor(imginf& device, uint32_t sensorId, SensorClass sensorClas
 bool CMT9Sensor::IsFpgaType()
 {
     return m_FpgaTypes.Has(m_Device.GetDeviceType());
+}
+
+int CMT9Sensor::PowerUpAndTakeResolution(const SensorInitParam& param, std::span<const DeviceTypeRow> rows)
+{
+    return CSensorSteps()
+        .Then([this] { return PowerUp(); })
+        .Then([&] { return SetPixelFormat(param.mediaType); })
+        .Then([&] { return SetUpDeviceType(rows, m_Device.GetDeviceType()); })
+        .Ignoring([&] {
+            SetResolution(&param.resolution);
+            ApplyResolution();
+            return 0;
+        })
+        .Status();
+}
+
+void CMT9Sensor::StoreInitialTiming(uint32_t lines, uint32_t gainCode)
+{
+    m_LineTimeUs = m_LineTimeNs / sensors::kNsPerUs;
+    StoreExposure(lines);
+    m_AnalogGain = mt9::DecodeSteppedGain(gainCode);
 }
 
 int CMT9Sensor::PowerUpWith(std::span<const PowerSequence> sequences, uint8_t busAddress, uint8_t busWidths)

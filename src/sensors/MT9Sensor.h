@@ -52,6 +52,15 @@ protected:
     // The identity record: id and model, and the size class text.
     void SetIdentity(uint32_t sensorId, const char* model, const char* description);
 
+    // The window and line and frame lengths of the stored resolution.
+    virtual void ApplyResolution() = 0;
+    // How InitSensor starts: power, pixel format and the device type's row,
+    // then the resolution taken; the first failing step's status.
+    int PowerUpAndTakeResolution(const SensorInitParam& param, std::span<const DeviceTypeRow> rows);
+    // What InitSensor reports once its writes went through: the line time,
+    // the exposure of lines and the gain the stepped code stands for.
+    void StoreInitialTiming(uint32_t lines, uint32_t gainCode);
+
     // Window, start registers and skip modes from the stored resolution,
     // the starts made even so the colour order stays the frame's.
     void ApplyWindow(StartOffsets offsets);

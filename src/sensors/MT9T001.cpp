@@ -79,14 +79,8 @@ int CMT9T001::InitSensor(const SensorInitParam* param)
     if (!param)
         return CAMERA_STATUS_INVALID_ARGUMENT;
     CSensorSteps run;
-    run.Then([this] { return PowerUp(); })
-        .Then([&] { return SetPixelFormat(param->mediaType); })
-        .Then([this] { return SetUpDeviceType(kDeviceTypeRows, m_Device.GetDeviceType()); })
-        .Ignoring([&] {
-            SetResolution(&param->resolution);
-            ApplyResolution();
-            return m_BlackLevel = 0;
-        })
+    run.Then([&] { return PowerUpAndTakeResolution(*param, kDeviceTypeRows); })
+        .Ignoring([this] { return m_BlackLevel = 0; })
         .Then([this] { return WriteList(kResetList); })
         .Then([&] { return SetFrameSpeed(param->frameSpeed) == CAMERA_STATUS_SUCCESS ? 0 : CAMERA_STATUS_NOT_SUPPORTED; })
         .Ignoring([this] { return m_GainCode = kInitialGainCode; })
@@ -94,18 +88,13 @@ int CMT9T001::InitSensor(const SensorInitParam* param)
             return WriteList(BuildSetUpList({m_RowStart, m_ColumnStart, m_RowMode, m_ColumnMode, m_CropWidth, m_CropHeight},
                                             kInitialGainCode));
         })
-        .Then([&] {
-            return SetupCapture(0, 0, m_OutputWidth, m_OutputHeight, m_OutputWidth, m_OutputHeight,
-                                MapCaptureMode(param->transferMode));
-        })
+        .Then([&] { return CaptureWholeOutput(param->transferMode); })
         .Ignoring([this] { return m_ExposureLines = kInitialExposureLines; })
         .Then([this] { return WriteList(BuildExposureList(kInitialExposureLines)); });
     if (!run.Ok())
         return run.Status();
 
-    m_LineTimeUs = m_LineTimeNs / sensors::kNsPerUs;
-    StoreExposure(kInitialExposureLines);
-    m_AnalogGain = mt9::DecodeSteppedGain(kInitialGainCode);
+    StoreInitialTiming(kInitialExposureLines, kInitialGainCode);
     return CAMERA_STATUS_SUCCESS;
 }
 

@@ -31,7 +31,7 @@ public:
     uint32_t PixelClockDivider() const { return m_Divider; }
 
 private:
-    void ApplyResolution();
+    void ApplyResolution() override;
     void SetPixelClockDivider(uint32_t divider);
     int WriteBlanking();
 

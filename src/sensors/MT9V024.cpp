@@ -115,10 +115,7 @@ int CMT9V024::InitSensor(const SensorInitParam* param)
         .Then([&] { return SetFrameSpeed(param->frameSpeed); })
         .Pause(kSettleMs)
         .Then([&] { return WriteWindow(type); })
-        .Then([&] {
-            return SetupCapture(0, 0, m_OutputWidth, m_OutputHeight, m_OutputWidth, m_OutputHeight,
-                                MapCaptureMode(param->transferMode));
-        })
+        .Then([&] { return CaptureWholeOutput(param->transferMode); })
         .Ignoring([this] { return m_GainCode = kInitialGainCode; })
         .Then([this] {
             const SensorRegRow rows[] = {{kRegShutter, kInitialExposureLines}, {kRegAnalogGain, kInitialGainCode}};

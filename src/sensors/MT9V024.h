@@ -30,6 +30,6 @@ public:
     int SoftTrigger() override;
 
 private:
-    void ApplyResolution();
+    void ApplyResolution() override;
     int WriteWindow(uint32_t deviceType);
 };

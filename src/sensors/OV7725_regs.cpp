@@ -75,9 +75,6 @@ constexpr uint16_t kSettleMs = 10;
 
 } // namespace
 
-const std::array<PowerStep, 10> kPowerType303 = {{
-    Drive(kPinReset), Low(kPinReset), Drive(kPinStandby), Low(kPinStandby), PauseMs(kSettleMs),
-    High(kPinReset), High(kPinStandby), PauseMs(kSettleMs), Drive(kPinPower), Low(kPinPower),
-}};
+const std::span<const PowerStep> kPowerType303 = kMapBPowerUp<kPinReset, kPinStandby, kPinPower, kSettleMs>;
 
 } // namespace ov7725

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace ov7725 {
 
@@ -43,6 +44,6 @@ std::array<SensorRegRow, 63> BuildSetUpList(const WindowRegs& w);
 std::array<SensorRegRow, 3> BuildFrameSpeedList(uint32_t speed);
 
 // Pins and pauses of device type 303, the one type that powers the chip.
-extern const std::array<PowerStep, 10> kPowerType303;
+extern const std::span<const PowerStep> kPowerType303;
 
 } // namespace ov7725

@@ -133,6 +133,12 @@ uint32_t CSensorBase::ExposureLinesFor(double us, uint32_t floorLines, uint32_t 
     return ClampExposure(lines, registerBits);
 }
 
+int CSensorBase::CaptureWholeOutput(uint32_t transferMode)
+{
+    return SetupCapture(0, 0, m_OutputWidth, m_OutputHeight, m_OutputWidth, m_OutputHeight,
+                        MapCaptureMode(transferMode));
+}
+
 void CSensorBase::StoreExposure(uint32_t lines)
 {
     m_ExposureLines = lines;

@@ -78,6 +78,8 @@ protected:
 
     int WriteReg(uint16_t reg, uint16_t value);
     int WriteList(std::span<const SensorRegRow> rows);
+    // The FPGA capture of the whole output window in the transfer's mode.
+    int CaptureWholeOutput(uint32_t transferMode);
 
     // The row of the device type from rows: its blanking taken, its device
     // calls made; 0 when no row names the type.

@@ -3,6 +3,7 @@
 // FPGA power cycle, one sequence per group of device types.
 #include "sensors/DeviceTypeSet.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -31,6 +32,30 @@ struct PowerSequence {
     DeviceTypeSet types;
     std::span<const PowerStep> steps;
 };
+
+// The reset pin pulsed low: driven, low, a pause, high, a pause.
+template <uint8_t Pin, uint16_t Ms>
+inline constexpr PowerStep kResetPulse[] = {Drive(Pin), Low(Pin), PauseMs(Ms), High(Pin), PauseMs(Ms)};
+
+// The map-B boards: reset and standby held low for a pause, raised for
+// another, then the power line driven to its level.
+template <uint8_t Reset, uint8_t Standby, uint8_t Power, uint16_t Ms, bool PowerHigh = false>
+inline constexpr PowerStep kMapBPowerUp[] = {
+    Drive(Reset), Low(Reset), Drive(Standby), Low(Standby), PauseMs(Ms), High(Reset), High(Standby), PauseMs(Ms),
+    Drive(Power), PowerHigh ? High(Power) : Low(Power)};
+
+inline constexpr PowerStep kFpgaPowerCycleOnly[] = {FpgaPowerCycle()};
+
+// The five board groups in the order the drivers try them: type 100, the
+// USB 2 boards 1 to 3, the map-B boards 300 to 302, type 0 and type 200.
+constexpr std::array<PowerSequence, 5> BoardPowerSequences(std::span<const PowerStep> type100,
+                                                           std::span<const PowerStep> usb2,
+                                                           std::span<const PowerStep> mapB,
+                                                           std::span<const PowerStep> type0,
+                                                           std::span<const PowerStep> type200)
+{
+    return {{{{100}, type100}, {{1, 2, 3}, usb2}, {{300, 301, 302}, mapB}, {{0}, type0}, {{200}, type200}}};
+}
 
 // Runs the steps in order; the first failing one ends it with its status.
 int RunPowerSteps(imginf& device, std::span<const PowerStep> steps);

@@ -3,8 +3,7 @@
 #include "sensors/AR0130_regs.h"
 #include "sensors/SensorFactory.h"
 
-#include "FakeDevice.h"
-#include "ManualClock.h"
+#include "SensorDriverSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,67 +18,22 @@ namespace {
 
 Args Flatten(std::span<const SensorRegRow> rows)
 {
-    Args out;
-    for (const auto& row : rows) {
-        out.push_back(row.reg);
-        out.push_back(row.value);
-    }
-    return out;
+    return FlattenRows(rows);
 }
 
 SensorInitParam FullFrame(uint32_t speed = 2, uint32_t media = CAMERA_MEDIA_TYPE_BAYGR8)
 {
-    SensorInitParam p{};
-    p.resolution.cropWidth = p.resolution.width = 1280;
-    p.resolution.cropHeight = p.resolution.height = 960;
-    p.frameSpeed = speed;
-    p.mediaType = media;
-    return p;
+    return FullFrameParam(1280, 960, speed, media);
 }
 
-// A device whose sensor register list fails when it starts with a given register.
-class FailingListDevice : public FakeDevice {
-public:
-    uint16_t failAt = 0;
-    int WriteSensorRegList(const SensorRegRow* begin, const SensorRegRow* end) override
-    {
-        const int s = FakeDevice::WriteSensorRegList(begin, end);
-        return begin != end && begin->reg == failAt ? CAMERA_STATUS_TRANSFER_FAILED : s;
-    }
-};
-
-class AR0130C : public ::testing::Test {
+class AR0130C : public DriverRig<CAR0130C> {
 protected:
-    CAR0130C& Driver(uint32_t type)
-    {
-        device.SetDeviceType(type);
-        driver = std::make_unique<CAR0130C>(device, CAR0130C::kSensorId);
-        return *driver;
-    }
+    CAR0130C& Driver(uint32_t type) { return Make(type, CAR0130C::kSensorId); }
     // The driver initialised for a full frame, with the record cleared.
     CAR0130C& Initialised(uint32_t type, uint32_t speed = 2)
     {
-        auto& d = Driver(type);
-        const auto p = FullFrame(speed);
-        EXPECT_EQ(d.InitSensor(&p), 0);
-        device.ClearCalls();
-        MarkPauses();
-        return d;
+        return DriverRig::Initialised(type, CAR0130C::kSensorId, FullFrame(speed));
     }
-
-    ManualClockScope clock;
-    FailingListDevice device;
-    std::unique_ptr<CAR0130C> driver;
-    // Pauses taken since the last MarkPauses.
-    void MarkPauses() { m_PausesBefore = clock->Sleeps().size(); }
-    std::vector<uint32_t> Pauses()
-    {
-        const auto all = clock->Sleeps();
-        return {all.begin() + long(m_PausesBefore), all.end()};
-    }
-
-private:
-    size_t m_PausesBefore = 0;
 };
 
 } // namespace
@@ -300,16 +254,8 @@ TEST_F(AR0130C, AFailingListStopsInitSensorWithItsStatus)
         EXPECT_EQ(calls.back().args.front(), failAt);
     }
     // A failing single write or capture step is passed up the same way.
-    for (const char* op : {"WriteSensorReg", "SetPllClocks", "SetCaptureWindow", "SetSensorBus"}) {
-        SCOPED_TRACE(op);
-        auto& d = Driver(1);
-        device.SetResult(op, CAMERA_STATUS_TRANSFER_FAILED);
-        device.ClearCalls();
-        const auto p = FullFrame();
-        EXPECT_EQ(d.InitSensor(&p), CAMERA_STATUS_TRANSFER_FAILED);
-        EXPECT_EQ(device.HardwareCalls().back().op, op);
-        device.SetResult(op, 0);
-    }
+    for (const char* op : {"WriteSensorReg", "SetPllClocks", "SetCaptureWindow", "SetSensorBus"})
+        ExpectInitEndsAtFailing(op, 1, CAR0130C::kSensorId, FullFrame());
 }
 
 TEST_F(AR0130C, AnalogGainStoresTheQuantisedGainAndWritesBothRegisters)

@@ -3,7 +3,6 @@
 #include "sensors/AR0134_regs.h"
 #include "sensors/SensorFactory.h"
 
-#include "ManualClock.h"
 #include "SensorDriverSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,37 +25,15 @@ SensorInitParam FullFrame(uint32_t speed = 2, uint32_t media = CAMERA_MEDIA_TYPE
     return FullFrameParam(1280, 960, speed, media);
 }
 
-class AR0134 : public ::testing::Test {
+class AR0134 : public DriverRig<CAR0134> {
 protected:
-    CAR0134& Driver(uint32_t type, uint32_t id = CAR0134::kColourId)
-    {
-        device.SetDeviceType(type);
-        driver = std::make_unique<CAR0134>(device, id);
-        return *driver;
-    }
+    CAR0134& Driver(uint32_t type, uint32_t id = CAR0134::kColourId) { return Make(type, id); }
     CAR0134& Initialised(uint32_t type, uint32_t speed = 2)
     {
-        auto& d = Driver(type);
-        const auto p = FullFrame(speed);
-        EXPECT_EQ(d.InitSensor(&p), 0);
-        device.ClearCalls();
-        return d;
+        return DriverRig::Initialised(type, CAR0134::kColourId, FullFrame(speed));
     }
     // The 0x30B0 values the last calls wrote, lists and single writes alike.
-    std::vector<int64_t> ColumnGainWrites() const
-    {
-        std::vector<int64_t> out;
-        for (const auto& c : device.HardwareCalls())
-            if (c.op == "WriteSensorRegList" || c.op == "WriteSensorReg")
-                for (size_t i = 0; i + 1 < c.args.size(); i += 2)
-                    if (c.args[i] == 0x30B0)
-                        out.push_back(c.args[i + 1]);
-        return out;
-    }
-
-    ManualClockScope clock;
-    FailingListDevice device;
-    std::unique_ptr<CAR0134> driver;
+    std::vector<int64_t> ColumnGainWrites() const { return WritesTo(device.HardwareCalls(), 0x30B0); }
 };
 
 } // namespace
@@ -186,16 +163,8 @@ TEST_F(AR0134, AFailedSequencerListDoesNotStopInitSensorAnyOtherListDoes)
     // A failing device call before the lists ends it with its status.
     device.failAt = 0;
     for (const char* op : {"SetGpio", "SetSensorBus", "SetPllClocks", "SetCaptureControl", "SetIoConfig",
-                           "SetCaptureWindow"}) {
-        SCOPED_TRACE(op);
-        auto& d = Driver(1);
-        device.SetResult(op, CAMERA_STATUS_TRANSFER_FAILED);
-        device.ClearCalls();
-        const auto p = FullFrame();
-        EXPECT_EQ(d.InitSensor(&p), CAMERA_STATUS_TRANSFER_FAILED);
-        EXPECT_EQ(device.HardwareCalls().back().op, op);
-        device.SetResult(op, 0);
-    }
+                           "SetCaptureWindow"})
+        ExpectInitEndsAtFailing(op, 1, CAR0134::kColourId, FullFrame());
 }
 
 TEST_F(AR0134, DeviceTypesSetUpBlankingClocksAndTiming)

@@ -2,7 +2,6 @@
 #include "sensors/IMX178.h"
 #include "sensors/IMX178_regs.h"
 
-#include "ManualClock.h"
 #include "SensorDriverSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,26 +23,13 @@ SensorInitParam Preset1080p(uint32_t media = CAMERA_MEDIA_TYPE_BAYGR8)
     return p;
 }
 
-class IMX178 : public ::testing::Test {
+class IMX178 : public DriverRig<CIMX178> {
 protected:
-    CIMX178& Driver(uint32_t type = 104)
-    {
-        device.SetDeviceType(type);
-        driver = std::make_unique<CIMX178>(device, CIMX178::kSensorId);
-        return *driver;
-    }
+    CIMX178& Driver(uint32_t type = 104) { return Make(type, CIMX178::kSensorId); }
     CIMX178& Initialised(uint32_t media = CAMERA_MEDIA_TYPE_BAYGR8)
     {
-        auto& d = Driver();
-        const auto p = Preset1080p(media);
-        EXPECT_EQ(d.InitSensor(&p), 0);
-        device.ClearCalls();
-        return d;
+        return DriverRig::Initialised(104, CIMX178::kSensorId, Preset1080p(media));
     }
-
-    ManualClockScope clock;
-    FailingListDevice device;
-    std::unique_ptr<CIMX178> driver;
 };
 
 } // namespace

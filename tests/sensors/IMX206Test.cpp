@@ -3,7 +3,6 @@
 #include "sensors/IMX206.h"
 #include "sensors/IMX206Timing.h"
 
-#include "ManualClock.h"
 #include "SensorDriverSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,23 +32,15 @@ SensorInitParam Custom(uint32_t width, uint32_t height, uint32_t x, uint32_t y)
     return p;
 }
 
-class IMX206 : public ::testing::Test {
+class IMX206 : public DriverRig<CIMX206> {
 protected:
     // The chip has a register 0: only the lists a test names fail.
     static constexpr uint16_t kNoFailure = 0xFFFE;
     IMX206() { device.failAt = kNoFailure; }
-    CIMX206& Driver(uint32_t type = 103)
-    {
-        device.SetDeviceType(type);
-        driver = std::make_unique<CIMX206>(device, CIMX206::kSensorId);
-        return *driver;
-    }
+    CIMX206& Driver(uint32_t type = 103) { return Make(type, CIMX206::kSensorId); }
     CIMX206& Initialised(const SensorInitParam& p, uint32_t type = 103)
     {
-        auto& d = Driver(type);
-        EXPECT_EQ(d.InitSensor(&p), 0);
-        device.ClearCalls();
-        return d;
+        return DriverRig::Initialised(type, CIMX206::kSensorId, p);
     }
     // The register lists since the last clear, each flattened.
     std::vector<Args> Lists() const
@@ -59,10 +50,6 @@ protected:
             out.push_back(c.args);
         return out;
     }
-
-    ManualClockScope clock;
-    FailingListDevice device;
-    std::unique_ptr<CIMX206> driver;
 };
 
 } // namespace

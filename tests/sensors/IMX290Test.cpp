@@ -3,7 +3,6 @@
 #include "sensors/IMX290.h"
 #include "sensors/IMX290Timing.h"
 
-#include "ManualClock.h"
 #include "SensorDriverSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,20 +29,12 @@ SensorInitParam Window(uint32_t width, uint32_t height, uint32_t speed = 2, uint
     return p;
 }
 
-class IMX290 : public ::testing::Test {
+class IMX290 : public DriverRig<CIMX290> {
 protected:
-    CIMX290& Driver(uint32_t type, uint32_t id = 14)
-    {
-        device.SetDeviceType(type);
-        driver = std::make_unique<CIMX290>(device, id);
-        return *driver;
-    }
+    CIMX290& Driver(uint32_t type, uint32_t id = 14) { return Make(type, id); }
     CIMX290& Initialised(uint32_t type, const SensorInitParam& p, uint32_t id = 14)
     {
-        auto& d = Driver(type, id);
-        EXPECT_EQ(d.InitSensor(&p), 0);
-        device.ClearCalls();
-        return d;
+        return DriverRig::Initialised(type, id, p);
     }
     // The rows of every register list and single write since the last clear.
     Args Writes() const
@@ -61,10 +52,6 @@ protected:
             out.push_back(c.args[0]);
         return out;
     }
-
-    ManualClockScope clock;
-    FailingListDevice device;
-    std::unique_ptr<CIMX290> driver;
 };
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "sensors/MT9J003Timing.h"
 #include "sensors/MT9J003_regs.h"
 
-#include "ManualClock.h"
 #include "SensorDriverSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,32 +23,13 @@ SensorInitParam Window1920(uint32_t speed = 2, uint32_t media = CAMERA_MEDIA_TYP
     return p;
 }
 
-class MT9J003 : public ::testing::Test {
+class MT9J003 : public DriverRig<CMT9J003> {
 protected:
-    CMT9J003& Driver(uint32_t type, uint32_t id = CMT9J003::kColourId)
-    {
-        device.SetDeviceType(type);
-        driver = std::make_unique<CMT9J003>(device, id);
-        return *driver;
-    }
+    CMT9J003& Driver(uint32_t type, uint32_t id = CMT9J003::kColourId) { return Make(type, id); }
     CMT9J003& Initialised(uint32_t type, uint32_t speed = 2)
     {
-        auto& d = Driver(type);
-        const auto p = Window1920(speed);
-        EXPECT_EQ(d.InitSensor(&p), 0);
-        device.ClearCalls();
-        return d;
+        return DriverRig::Initialised(type, CMT9J003::kColourId, Window1920(speed));
     }
-    double LineTimeUs() const
-    {
-        double us = 0;
-        driver->GetExposureLineTime(&us);
-        return us;
-    }
-
-    ManualClockScope clock;
-    FailingListDevice device;
-    std::unique_ptr<CMT9J003> driver;
 };
 
 } // namespace
@@ -295,16 +275,8 @@ TEST_F(MT9J003, FailedStepsEndInitSensorExceptTheIgnoredLists)
     }
     device.failAt = 0;
     for (const char* op : {"SetGpio", "SetSensorBus", "SetPllClocks", "SetCaptureControl", "SetIoConfig",
-                           "SetCaptureWindow", "SetMediaType"}) {
-        SCOPED_TRACE(op);
-        auto& d = Driver(1);
-        device.SetResult(op, CAMERA_STATUS_TRANSFER_FAILED);
-        device.ClearCalls();
-        const auto p = Window1920();
-        EXPECT_EQ(d.InitSensor(&p), CAMERA_STATUS_TRANSFER_FAILED);
-        EXPECT_EQ(device.HardwareCalls().back().op, op);
-        device.SetResult(op, 0);
-    }
+                           "SetCaptureWindow", "SetMediaType"})
+        ExpectInitEndsAtFailing(op, 1, CMT9J003::kColourId, Window1920());
     // The gain write is not examined either.
     auto& d = Driver(1);
     device.SetResult("WriteSensorReg", CAMERA_STATUS_TRANSFER_FAILED);

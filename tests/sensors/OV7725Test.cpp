@@ -3,7 +3,6 @@
 #include "sensors/OV7725Timing.h"
 #include "sensors/OV7725_regs.h"
 
-#include "ManualClock.h"
 #include "SensorDriverSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,31 +31,13 @@ std::map<int64_t, int64_t> Registers(const Args& list)
     return regs;
 }
 
-class OV7725 : public ::testing::Test {
+class OV7725 : public DriverRig<COV7725> {
 protected:
-    COV7725& Driver(uint32_t type)
-    {
-        device.SetDeviceType(type);
-        driver = std::make_unique<COV7725>(device, COV7725::kSensorId);
-        return *driver;
-    }
+    COV7725& Driver(uint32_t type) { return Make(type, COV7725::kSensorId); }
     COV7725& Initialised(uint32_t type, const SensorInitParam& p = Window(640, 480))
     {
-        auto& d = Driver(type);
-        EXPECT_EQ(d.InitSensor(&p), 0);
-        device.ClearCalls();
-        return d;
+        return DriverRig::Initialised(type, COV7725::kSensorId, p);
     }
-    double LineTimeUs() const
-    {
-        double us = 0;
-        driver->GetExposureLineTime(&us);
-        return us;
-    }
-
-    ManualClockScope clock;
-    FailingListDevice device;
-    std::unique_ptr<COV7725> driver;
 };
 
 } // namespace
@@ -251,15 +232,8 @@ TEST_F(OV7725, InitSensorOnType303WritesTheExactSequence)
     for (const char* op : {"SetCaptureWindow", "SetFrameRing", "SetMediaType", "SetGpio"})
         EXPECT_TRUE(device.CallsTo(op).empty()) << op;
     // Failing steps end it with their status.
-    for (const char* op : {"SetGpio", "SetSensorBus", "SetCaptureControl", "WriteSensorRegList"}) {
-        SCOPED_TRACE(op);
-        auto& failing = Driver(303);
-        device.SetResult(op, CAMERA_STATUS_TRANSFER_FAILED);
-        device.ClearCalls();
-        EXPECT_EQ(failing.InitSensor(&p), CAMERA_STATUS_TRANSFER_FAILED);
-        EXPECT_EQ(device.HardwareCalls().back().op, op);
-        device.SetResult(op, 0);
-    }
+    for (const char* op : {"SetGpio", "SetSensorBus", "SetCaptureControl", "WriteSensorRegList"})
+        ExpectInitEndsAtFailing(op, 303, COV7725::kSensorId, p);
 }
 
 TEST_F(OV7725, PlayAfterPauseProgramsTheResetChipAgain)

@@ -1,14 +1,20 @@
 #pragma once
 // What the sensor-driver tests share: register lists flattened as the fake
-// device records them, a comparison of recorded calls, a full-frame init
-// parameter and a device whose register list fails on demand.
+// device records them, a comparison of recorded calls, the register writes
+// among them, a full-frame init parameter, a device whose register list fails
+// on demand and the fixture that makes a driver on the recording device.
+#include "sensors/SensorInf.h"
 #include "sensors/SensorRecords.h"
 
 #include "FakeDevice.h"
+#include "ManualClock.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 inline std::vector<int64_t> FlattenRows(std::span<const SensorRegRow> rows)
@@ -55,4 +61,82 @@ public:
                            (failLength == 0 || size_t(end - begin) == failLength);
         return fails ? CAMERA_STATUS_TRANSFER_FAILED : s;
     }
+};
+
+using RegWrite = std::pair<int64_t, int64_t>;
+
+// Every chip register write among calls, list rows included, pause rows not.
+inline std::vector<RegWrite> RegWrites(const std::vector<FakeDevice::Call>& calls)
+{
+    std::vector<RegWrite> out;
+    for (const auto& c : calls) {
+        if (c.op != "WriteSensorReg" && c.op != "WriteSensorRegList")
+            continue;
+        for (size_t i = 0; i + 1 < c.args.size(); i += 2)
+            if (c.args[i] != kSensorPauseRegister)
+                out.emplace_back(c.args[i], c.args[i + 1]);
+    }
+    return out;
+}
+
+// The values written to reg among calls, in order.
+inline std::vector<int64_t> WritesTo(const std::vector<FakeDevice::Call>& calls, int64_t reg)
+{
+    std::vector<int64_t> out;
+    for (const auto& w : RegWrites(calls))
+        if (w.first == reg)
+            out.push_back(w.second);
+    return out;
+}
+
+// A driver on the recording device with an injected clock: made on a device
+// type, or initialised with the record and the pauses so far cleared.
+template <typename Driver, typename Device = FailingListDevice> class DriverRig : public ::testing::Test {
+protected:
+    Driver& Make(uint32_t type, uint32_t id)
+    {
+        device.SetDeviceType(type);
+        driver = std::make_unique<Driver>(device, id);
+        return *driver;
+    }
+    Driver& Initialised(uint32_t type, uint32_t id, const SensorInitParam& p)
+    {
+        auto& d = Make(type, id);
+        EXPECT_EQ(d.InitSensor(&p), 0);
+        device.ClearCalls();
+        MarkPauses();
+        return d;
+    }
+    // Pauses taken since the last MarkPauses (or Initialised).
+    void MarkPauses() { m_PausesBefore = clock->Sleeps().size(); }
+    std::vector<uint32_t> Pauses()
+    {
+        const auto all = clock->Sleeps();
+        return {all.begin() + long(m_PausesBefore), all.end()};
+    }
+    // InitSensor(p) on a fresh driver with op failing: the failure is its
+    // status and op the last call it made.
+    void ExpectInitEndsAtFailing(const char* op, uint32_t type, uint32_t id, const SensorInitParam& p)
+    {
+        SCOPED_TRACE(op);
+        auto& d = Make(type, id);
+        device.SetResult(op, CAMERA_STATUS_TRANSFER_FAILED);
+        device.ClearCalls();
+        EXPECT_EQ(d.InitSensor(&p), CAMERA_STATUS_TRANSFER_FAILED);
+        EXPECT_EQ(device.HardwareCalls().back().op, op);
+        device.SetResult(op, 0);
+    }
+    double LineTimeUs() const
+    {
+        double us = 0;
+        driver->GetExposureLineTime(&us);
+        return us;
+    }
+
+    ManualClockScope clock;
+    Device device;
+    std::unique_ptr<Driver> driver;
+
+private:
+    size_t m_PausesBefore = 0;
 };
