@@ -797,7 +797,8 @@ CameraStatus QMC_API CameraCustomizeResolution(CameraHandle handle, CameraResolu
  * on a still image of the current resolution, run on the calling thread;
  * it starts from the window the camera has and is not set on the camera.
  * Each output is written when not null. CAMERA_STATUS_FAILED for another
- * type (no dialog is shown) or a dialog closed without OK. */
+ * type (no dialog is shown) or a dialog closed without OK. CameraUnInit
+ * from another thread waits until either dialog has ended. */
 CameraStatus QMC_API CameraCustomizeReferWin(CameraHandle handle, int type, int* left, int* top, int* width,
                                              int* height);
 

@@ -190,10 +190,12 @@ bool CSelectImgROI::SetRect(int64_t left, int64_t top, int64_t right, int64_t bo
     if (!InRange(left, 0, w1) || !InRange(right, left, w1) || !InRange(top, 0, h1) || !InRange(bottom, top, h1))
         return false;
     const int64_t pw = m_nPreviewWidth, ph = m_nPreviewHeight;
+    // Each side on its own, so that the image's last column and row map to
+    // the control's edge and back.
     const int64_t x1 = Scale(left, pw, w1) + m_Bounds.left;
-    const int64_t x2 = Scale(right - left, pw, w1) + x1;
+    const int64_t x2 = Scale(right, pw, w1) + m_Bounds.left;
     const int64_t y1 = Scale(top, ph, h1) + m_Bounds.top;
-    const int64_t y2 = Scale(bottom - top, ph, h1) + y1;
+    const int64_t y2 = Scale(bottom, ph, h1) + m_Bounds.top;
     for (int64_t x : {x1, x2})
         if (!InRange(x, m_Bounds.left, m_Bounds.right))
             return false;
@@ -219,10 +221,8 @@ RECT CSelectImgROI::GetRect() const
     const int64_t t = std::min(m_Selection.top, m_Selection.bottom);
     const int64_t b = std::max(m_Selection.top, m_Selection.bottom);
     const int64_t w1 = m_nImageWidth - 1, h1 = m_nImageHeight - 1;
-    const int64_t left = Scale(l - m_Bounds.left, w1, m_nPreviewWidth);
-    const int64_t top = Scale(t - m_Bounds.top, h1, m_nPreviewHeight);
-    return RECT{LONG(left), LONG(top), LONG(Scale(r - l, w1, m_nPreviewWidth) + left),
-                LONG(Scale(b - t, h1, m_nPreviewHeight) + top)};
+    return RECT{LONG(Scale(l - m_Bounds.left, w1, m_nPreviewWidth)), LONG(Scale(t - m_Bounds.top, h1, m_nPreviewHeight)),
+                LONG(Scale(r - m_Bounds.left, w1, m_nPreviewWidth)), LONG(Scale(b - m_Bounds.top, h1, m_nPreviewHeight))};
 }
 
 void CSelectImgROI::RebuildAreas()

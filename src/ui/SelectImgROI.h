@@ -69,6 +69,8 @@ public:
     bool Changed() const { return m_bChanged != 0; }
     uint32_t Cursor() const { return m_nCursorKind; }
     bool HasPicture() const { return m_hMemDC != nullptr; }
+    HDC PictureDc() const { return m_hMemDC; }
+    HBITMAP PictureBitmap() const { return m_hBitmap; }
 
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnMouseMove(UINT flags, int x, int y) override;

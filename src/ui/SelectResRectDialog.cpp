@@ -28,10 +28,10 @@ QMC_MESSAGE_MAP(CSelectResRectDialog, CBaseDialog,
                 Command(IDC_REGION_PIXEL_MODE, CBN_SELCHANGE, &CSelectResRectDialog::OnPixelMode),
                 Command(IDC_REGION_HW_SCALING, &CSelectResRectDialog::OnHardwareScaling),
                 Command(IDC_REGION_SW_SCALING, &CSelectResRectDialog::OnSoftwareScaling),
-                Command(IDC_REGION_HW_WIDTH, EN_CHANGE, &CSelectResRectDialog::EditHardwareWidth),
-                Command(IDC_REGION_HW_HEIGHT, EN_CHANGE, &CSelectResRectDialog::EditHardwareHeight),
-                Command(IDC_REGION_SW_WIDTH, EN_CHANGE, &CSelectResRectDialog::EditSoftwareWidth),
-                Command(IDC_REGION_SW_HEIGHT, EN_CHANGE, &CSelectResRectDialog::EditSoftwareHeight),
+                Command(IDC_REGION_HW_WIDTH, EN_CHANGE, &CSelectResRectDialog::EditScaling<IDC_REGION_HW_WIDTH, IDC_REGION_HW_SCALING, &CSelectResRectDialog::HardwareWidth>),
+                Command(IDC_REGION_HW_HEIGHT, EN_CHANGE, &CSelectResRectDialog::EditScaling<IDC_REGION_HW_HEIGHT, IDC_REGION_HW_SCALING, &CSelectResRectDialog::HardwareHeight>),
+                Command(IDC_REGION_SW_WIDTH, EN_CHANGE, &CSelectResRectDialog::EditScaling<IDC_REGION_SW_WIDTH, IDC_REGION_SW_SCALING, &CSelectResRectDialog::SoftwareWidth>),
+                Command(IDC_REGION_SW_HEIGHT, EN_CHANGE, &CSelectResRectDialog::EditScaling<IDC_REGION_SW_HEIGHT, IDC_REGION_SW_SCALING, &CSelectResRectDialog::SoftwareHeight>),
                 Command(IDC_REGION_HW_WIDTH, EN_KILLFOCUS, &CSelectResRectDialog::ShowEven<IDC_REGION_HW_WIDTH>),
                 Command(IDC_REGION_HW_HEIGHT, EN_KILLFOCUS, &CSelectResRectDialog::ShowEven<IDC_REGION_HW_HEIGHT>),
                 Command(IDC_REGION_SW_WIDTH, EN_KILLFOCUS, &CSelectResRectDialog::ShowEven<IDC_REGION_SW_WIDTH>),
@@ -306,40 +306,24 @@ void CSelectResRectDialog::OnPixelMode()
     RefreshFromPreview();
 }
 
+// Checked: both sizes from their edits, rounded down to even; unchecked: none.
+void CSelectResRectDialog::TakeScaling(int check, int widthEdit, int heightEdit, uint32_t& width, uint32_t& height)
+{
+    const bool on = GetCheck(check) == BST_CHECKED;
+    width = on ? EvenItem(widthEdit) : 0;
+    height = on ? EvenItem(heightEdit) : 0;
+}
+
 void CSelectResRectDialog::OnSoftwareScaling()
 {
-    const bool on = GetCheck(IDC_REGION_SW_SCALING) == BST_CHECKED;
-    m_Record.resizeWidth = on ? Even(static_cast<uint32_t>(GetItemInt(IDC_REGION_SW_WIDTH, 0))) : 0;
-    m_Record.resizeHeight = on ? Even(static_cast<uint32_t>(GetItemInt(IDC_REGION_SW_HEIGHT, 0))) : 0;
+    TakeScaling(IDC_REGION_SW_SCALING, IDC_REGION_SW_WIDTH, IDC_REGION_SW_HEIGHT, m_Record.resizeWidth,
+                m_Record.resizeHeight);
 }
 
 void CSelectResRectDialog::OnHardwareScaling()
 {
-    const bool on = GetCheck(IDC_REGION_HW_SCALING) == BST_CHECKED;
-    HardwareWidth(m_Record) = on ? Even(static_cast<uint32_t>(GetItemInt(IDC_REGION_HW_WIDTH, 0))) : 0;
-    HardwareHeight(m_Record) = on ? Even(static_cast<uint32_t>(GetItemInt(IDC_REGION_HW_HEIGHT, 0))) : 0;
+    TakeScaling(IDC_REGION_HW_SCALING, IDC_REGION_HW_WIDTH, IDC_REGION_HW_HEIGHT, HardwareWidth(m_Record),
+                HardwareHeight(m_Record));
 }
 
-void CSelectResRectDialog::EditSoftwareWidth()
-{
-    if (GetCheck(IDC_REGION_SW_SCALING) == BST_CHECKED)
-        m_Record.resizeWidth = Even(static_cast<uint32_t>(GetItemInt(IDC_REGION_SW_WIDTH, 0)));
-}
-
-void CSelectResRectDialog::EditSoftwareHeight()
-{
-    if (GetCheck(IDC_REGION_SW_SCALING) == BST_CHECKED)
-        m_Record.resizeHeight = Even(static_cast<uint32_t>(GetItemInt(IDC_REGION_SW_HEIGHT, 0)));
-}
-
-void CSelectResRectDialog::EditHardwareWidth()
-{
-    if (GetCheck(IDC_REGION_HW_SCALING) == BST_CHECKED)
-        HardwareWidth(m_Record) = Even(static_cast<uint32_t>(GetItemInt(IDC_REGION_HW_WIDTH, 0)));
-}
-
-void CSelectResRectDialog::EditHardwareHeight()
-{
-    if (GetCheck(IDC_REGION_HW_SCALING) == BST_CHECKED)
-        HardwareHeight(m_Record) = Even(static_cast<uint32_t>(GetItemInt(IDC_REGION_HW_HEIGHT, 0)));
-}
+uint32_t CSelectResRectDialog::EvenItem(int id) { return static_cast<uint32_t>(GetItemInt(id, 0)) & ~1u; }

@@ -23,6 +23,8 @@ public:
     // The hardware scaling size, kept in the record's reserved words 19 and 20.
     static uint32_t& HardwareWidth(CameraResolution& r) { return r.reserved19[0]; }
     static uint32_t& HardwareHeight(CameraResolution& r) { return r.reserved19[1]; }
+    static uint32_t& SoftwareWidth(CameraResolution& r) { return r.resizeWidth; }
+    static uint32_t& SoftwareHeight(CameraResolution& r) { return r.resizeHeight; }
     // Offsets to even, crop sizes to the steps of the skip or binning mode,
     // the output size from them.
     static void SnapRecord(CameraResolution& r);
@@ -55,14 +57,20 @@ private:
     void OnPixelMode();
     void OnSoftwareScaling();
     void OnHardwareScaling();
-    void EditSoftwareWidth();
-    void EditSoftwareHeight();
-    void EditHardwareWidth();
-    void EditHardwareHeight();
+    void TakeScaling(int check, int widthEdit, int heightEdit, uint32_t& width, uint32_t& height);
+    // The edit's number rounded down to even.
+    uint32_t EvenItem(int id);
+    // A typed size counts only while its check box is checked.
+    template <int Edit, int Check, uint32_t& (*Size)(CameraResolution&)>
+    void EditScaling()
+    {
+        if (GetCheck(Check) == BST_CHECKED)
+            Size(m_Record) = EvenItem(Edit);
+    }
     template <int Id>
     void ShowEven()
     {
-        SetItemInt(Id, GetItemInt(Id, 0) & ~1);
+        SetItemInt(Id, static_cast<int>(EvenItem(Id)));
     }
     bool HardwareScalingAvailable() const;
 

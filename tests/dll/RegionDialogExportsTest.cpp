@@ -2,6 +2,7 @@
 // the calling thread, worked from a helper thread as a user would, and the
 // region chosen read back.
 #include "DllUnderTest.h"
+#include "HostCommonControls.h"
 #include "QMCamera.h"
 #include "../ui/UiDriver.h"
 
@@ -27,42 +28,21 @@ constexpr int kAeType = 0;
 constexpr int kWbType = 1;
 constexpr uint32_t kCustomIndex = 255;
 
+#define QMC_REGION_EXPORTS(X)                                                                                        \
+    X(CameraEnumerateDevice) X(CameraInit) X(CameraUnInit) X(CameraCustomizeReferWin) X(CameraCustomizeResolution)   \
+    X(CameraSetAeWindow) X(CameraGetAeWindow) X(CameraSetWbWindow) X(CameraGetWbWindow) X(CameraGetCurResolution)    \
+    X(CameraSetResolutionEx) X(CameraGetCapability) X(CameraSetResolutionForSnap) X(CameraGetResolutionForSnap)
+
 struct Api {
     explicit Api(const DllUnderTest& dll)
     {
-#define QMC_GET(name) name = dll.Get<decltype(&::name)>(#name)
-        QMC_GET(CameraEnumerateDevice);
-        QMC_GET(CameraInit);
-        QMC_GET(CameraUnInit);
-        QMC_GET(CameraCustomizeReferWin);
-        QMC_GET(CameraCustomizeResolution);
-        QMC_GET(CameraSetAeWindow);
-        QMC_GET(CameraGetAeWindow);
-        QMC_GET(CameraSetWbWindow);
-        QMC_GET(CameraGetWbWindow);
-        QMC_GET(CameraGetCurResolution);
-        QMC_GET(CameraSetResolutionEx);
-        QMC_GET(CameraSetResolution);
-        QMC_GET(CameraGetCapability);
-        QMC_GET(CameraSetResolutionForSnap);
-        QMC_GET(CameraGetResolutionForSnap);
+#define QMC_GET(name) name = dll.Get<decltype(&::name)>(#name);
+        QMC_REGION_EXPORTS(QMC_GET)
 #undef QMC_GET
     }
-    decltype(&::CameraEnumerateDevice) CameraEnumerateDevice;
-    decltype(&::CameraInit) CameraInit;
-    decltype(&::CameraUnInit) CameraUnInit;
-    decltype(&::CameraCustomizeReferWin) CameraCustomizeReferWin;
-    decltype(&::CameraCustomizeResolution) CameraCustomizeResolution;
-    decltype(&::CameraSetAeWindow) CameraSetAeWindow;
-    decltype(&::CameraGetAeWindow) CameraGetAeWindow;
-    decltype(&::CameraSetWbWindow) CameraSetWbWindow;
-    decltype(&::CameraGetWbWindow) CameraGetWbWindow;
-    decltype(&::CameraGetCurResolution) CameraGetCurResolution;
-    decltype(&::CameraSetResolutionEx) CameraSetResolutionEx;
-    decltype(&::CameraSetResolution) CameraSetResolution;
-    decltype(&::CameraGetCapability) CameraGetCapability;
-    decltype(&::CameraSetResolutionForSnap) CameraSetResolutionForSnap;
-    decltype(&::CameraGetResolutionForSnap) CameraGetResolutionForSnap;
+#define QMC_MEMBER(name) decltype(&::name) name = nullptr;
+    QMC_REGION_EXPORTS(QMC_MEMBER)
+#undef QMC_MEMBER
 };
 
 struct Window {
@@ -76,13 +56,7 @@ protected:
     void SetUp() override
     {
         // The host registers the common controls, as the library requires.
-        HMODULE comctl = LoadLibraryW(L"comctl32.dll");
-        ASSERT_NE(comctl, nullptr);
-        auto init = reinterpret_cast<BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*)>(
-            reinterpret_cast<void*>(GetProcAddress(comctl, "InitCommonControlsEx")));
-        ASSERT_NE(init, nullptr);
-        INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_INTERNET_CLASSES};
-        init(&icc);
+        ASSERT_TRUE(RegisterHostCommonControls());
         ASSERT_NE(dll.Module(), nullptr) << dll.Path();
         int count = 0;
         ASSERT_EQ(api.CameraEnumerateDevice(&count), 0);
