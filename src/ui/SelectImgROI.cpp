@@ -96,12 +96,13 @@ bool CSelectImgROI::Snap()
     // The application's own snaps keep their resolution.
     const CameraResolution saved = camera.Parameter().snapResolution;
     CameraResolution snap = m_SnapResolution;
-    camera.SetResolutionForSnap(&snap);
+    // A resolution the camera refuses would snap another field than the rectangles mean.
+    const bool taken = camera.SetResolutionForSnap(&snap) == CAMERA_STATUS_SUCCESS;
     CFrameBuffer* frame = nullptr;
     CameraFrameHead head{};
     uint8_t* raw = nullptr;
     bool loaded = false;
-    if (camera.SnapToBuffer(&frame, &head, &raw, kSnapTimeoutMs) == CAMERA_STATUS_SUCCESS && raw) {
+    if (taken && camera.SnapToBuffer(&frame, &head, &raw, kSnapTimeoutMs) == CAMERA_STATUS_SUCCESS && raw) {
         const std::size_t bytes = std::size_t(head.width) * head.height * kOutBytesPerPixel;
         std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[bytes]);
         if (out && camera.GetOutImageBuffer(&head, raw, out.get()) == CAMERA_STATUS_SUCCESS) {
