@@ -6,6 +6,7 @@
 #include <vector>
 
 // Page classes: one include each, in table order.
+#include "ui/ExpCtlPage.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ std::span<const SettingPageInfo> SettingPageTable()
         // Video parameters
 
         // Exposure control
+        {SettingPageExposure, 0, nullptr, IDS_TAB_EXPOSURE, IDD_EXPOSURE_PAGE, NewPage<CExpCtlPage>},
 
         // White balance
 
