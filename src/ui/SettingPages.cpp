@@ -7,6 +7,7 @@
 
 // Page classes: one include each, in table order.
 #include "ui/ExpCtlPage.h"
+#include "ui/AWBSettingPage.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ std::span<const SettingPageInfo> SettingPageTable()
         {SettingPageExposure, 0, nullptr, IDS_TAB_EXPOSURE, IDD_EXPOSURE_PAGE, NewPage<CExpCtlPage>},
 
         // White balance
+        {SettingPageWhiteBalance, 0, nullptr, IDS_TAB_WHITE_BALANCE, IDD_WHITE_BALANCE_PAGE, NewPage<CAWBSettingPage>},
 
         // Crosshair
 
