@@ -160,6 +160,9 @@ public:
     int SetWbMode(bool automatic);
     int SetGain(int r, int g, int b);
     int SetOnceWB();
+    // One channel's manual gain (0 red, 1 green, 2 blue) in percent, the
+    // other two kept exactly as stored (percent does not survive 1/128 units).
+    int SetGainChannel(int channel, int percent);
 
     // Image settings: pipeline settings are posted for the next frame and
     // stored; frame speed and resolution restart the stream.
@@ -342,6 +345,8 @@ protected:
     // The pipeline setters' common path: clamp, post, store, log.
     template <class Post>
     int PostClamped(int value, uint32_t lo, uint32_t hi, uint32_t& stored, const wchar_t* logFormat, Post post);
+    // A manual gain in percent, clamped into its channel's limits, stored in 1/128.
+    void StoreGain(int channel, int percent);
 
     std::unique_ptr<uint8_t[]> mpRGBFrame;
     uint32_t m_nRGBFrameBytes = 0;

@@ -58,9 +58,38 @@
 
 /* Exposure control page. */
 #define IDD_EXPOSURE_PAGE       335
+#define IDC_EXP_AUTO            1018
+#define IDC_EXP_MANUAL          1019
+#define IDC_EXP_AE_TARGET       1020
+#define IDC_EXP_AE_TIME_MIN     1021
+#define IDC_EXP_AE_GAIN_MIN     1022
+#define IDC_EXP_AE_TIME_MAX     1023
+#define IDC_EXP_AE_GAIN_MAX     1024
+#define IDC_EXP_ANTI_FLICK      1025
+#define IDC_EXP_50HZ            1026
+#define IDC_EXP_60HZ            1027
+#define IDC_EXP_GAIN            1028
+#define IDC_EXP_TIME            1029
+#define IDC_EXP_GAIN_TRACK      1008
+#define IDC_EXP_TIME_TRACK      1009
+#define IDC_EXP_TARGET_TRACK    1050
+#define IDC_EXP_AE_WINDOW       1051
+#define IDC_EXP_AE_WIN_VISIBLE  1052
 
 /* White balance page. */
 #define IDD_WHITE_BALANCE_PAGE  334
+#define IDC_WB_AUTO             1030
+#define IDC_WB_MANUAL           1031
+#define IDC_WB_BLUE             1032
+#define IDC_WB_RED              1033
+#define IDC_WB_GREEN            1034
+#define IDC_WB_RED_TRACK        1035
+#define IDC_WB_GREEN_TRACK      1036
+#define IDC_WB_BLUE_TRACK       1010
+#define IDC_WB_WINDOW           1037
+#define IDC_WB_WIN_VISIBLE      1038
+#define IDC_WB_ONCE             1039
+#define IDC_WB_COLOR_TEMP       1049
 
 /* Crosshair page. */
 #define IDD_CROSSHAIR_PAGE      332

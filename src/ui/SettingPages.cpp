@@ -6,6 +6,8 @@
 #include <vector>
 
 // Page classes: one include each, in table order.
+#include "ui/ExpCtlPage.h"
+#include "ui/AWBSettingPage.h"
 
 namespace {
 
@@ -41,8 +43,10 @@ std::span<const SettingPageInfo> SettingPageTable()
         // Video parameters
 
         // Exposure control
+        {SettingPageExposure, 0, nullptr, IDS_TAB_EXPOSURE, IDD_EXPOSURE_PAGE, NewPage<CExpCtlPage>},
 
         // White balance
+        {SettingPageWhiteBalance, 0, nullptr, IDS_TAB_WHITE_BALANCE, IDD_WHITE_BALANCE_PAGE, NewPage<CAWBSettingPage>},
 
         // Crosshair
 
