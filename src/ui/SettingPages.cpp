@@ -6,6 +6,7 @@
 #include <vector>
 
 // Page classes: one include each, in table order.
+#include "ui/GammaCtlPage.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ std::span<const SettingPageInfo> SettingPageTable()
         // Resolution
 
         // Gamma settings
+        {SettingPageGamma, 0, nullptr, IDS_TAB_GAMMA, IDD_GAMMA_PAGE, NewPage<CGammaCtlPage>},
 
         // GigE network (kind 0x2001 only)
 
