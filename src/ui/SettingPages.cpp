@@ -6,6 +6,7 @@
 #include <vector>
 
 // Page classes: one include each, in table order.
+#include "ui/ResolutionPage.h"
 #include "ui/GammaCtlPage.h"
 #include "ui/GigeCameraSettingPage.h"
 
@@ -54,6 +55,7 @@ std::span<const SettingPageInfo> SettingPageTable()
         // Output settings
 
         // Resolution
+        {SettingPageResolution, 0, nullptr, IDS_TAB_RESOLUTION, IDD_RESOLUTION_PAGE, NewPage<CResolutionPage>},
 
         // Gamma settings
         {SettingPageGamma, 0, nullptr, IDS_TAB_GAMMA, IDD_GAMMA_PAGE, NewPage<CGammaCtlPage>},
