@@ -254,6 +254,17 @@ public:
     void CloseSettingPage();
     CCameraConfigDialog& ConfigDialog() { return *m_ConfigDialog; }
 
+    // Region dialogs, modal on the calling thread (no lock held across
+    // their loop). The AE (type 0) or WB (type 1) window chosen on a still
+    // image, not set on the camera; -1 for another type, a failed read or a
+    // cancel. A custom resolution built on the sensor's full field: -6 for
+    // a null record, -1 (record unchanged) for a cancel.
+    int CustomizeReferWin(int type, int* left, int* top, int* width, int* height);
+    int CustomizeResolution(CameraResolution* inOut);
+    // Puts back a snap resolution read from Parameter() before a snap of
+    // the camera's own.
+    void RestoreResolutionForSnap(const CameraResolution& saved);
+
     // A window stored against the reference from, in raw pixels of to.
     RawWindow ConvertWindow(const int32_t (&window)[4], const CameraWindowReference& from,
                             const CameraResolution& to) const;

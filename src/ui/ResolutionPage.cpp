@@ -6,6 +6,7 @@
 #include "resources/resource.h"
 #include "ui/CameraConfigDialog.h"
 #include "ui/DialogUtil.h"
+#include "ui/SelectResRectDialog.h"
 
 #include <iterator>
 #include <mutex>
@@ -152,10 +153,14 @@ bool CResolutionPage::RunCustomDialog(CameraResolution& rec)
     return RunRegionResolutionDialog(rec);
 }
 
-// The region selection's custom-resolution dialog is not in this library
-// yet: nothing is chosen.
-bool CResolutionPage::RunRegionResolutionDialog(CameraResolution&)
+// Owned by the page's window, so that the settings window waits while the
+// dialog is open.
+bool CResolutionPage::RunRegionResolutionDialog(CameraResolution& rec)
 {
-    DebugLog(L"custom resolution dialog not available\n");
-    return false;
+    CSelectResRectDialog dialog(m_hwnd, m_pCamera);
+    dialog.SetRecord(rec);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    rec = dialog.Record();
+    return true;
 }

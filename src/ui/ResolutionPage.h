@@ -37,7 +37,7 @@ private:
     // False when the page's window went while the dialog was open: the
     // caller returns without touching the page.
     bool OpenCustomDialog();
-    // The test's dialog, or the region selection's.
+    // The test's dialog, or the region selection's custom-resolution dialog.
     bool RunCustomDialog(CameraResolution& rec);
     bool RunRegionResolutionDialog(CameraResolution& rec);
     void UpdateOwner();

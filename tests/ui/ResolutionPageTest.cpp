@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -194,6 +195,31 @@ TEST_F(ResolutionPage, TheRoiButtonOpensTheDialogAndCancelChangesNothing)
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(camera->Parameter().customResolution.offsetX, 24u);
     EXPECT_EQ(camera->Parameter().customResolution.offsetY, 12u);
+}
+
+// The real dialog, owned by the settings window, worked by a helper thread.
+TEST_F(ResolutionPage, TheRoiButtonRunsTheCustomResolutionDialogOverTheWindow)
+{
+    OpenAndShow();
+    page->SetCustomDialog(nullptr);
+    const CameraResolution before = camera->CurResolution();
+    EnableWindow(GetDlgItem(hwnd, IDC_RES_ROI), TRUE);
+    std::atomic<HWND> owner{nullptr};
+    ui_test::RunModal(
+        [&] {
+            Click(hwnd, IDC_RES_ROI);
+            return 0;
+        },
+        [&](HWND dialog) {
+            owner = GetWindow(dialog, GW_OWNER);
+            ui_test::Click(dialog, IDOK);
+        });
+    EXPECT_EQ(owner.load(), window->Hwnd());
+    // It started from the running window, which is now the custom one.
+    EXPECT_EQ(camera->CurResolution().index, CResolutionPage::kCustomIndex);
+    EXPECT_EQ(camera->CurResolution().width, before.width);
+    EXPECT_EQ(camera->CurResolution().height, before.height);
+    EXPECT_EQ(Selected(), Last());
 }
 
 TEST_F(ResolutionPage, ARefreshNeverChangesTheCamera)
