@@ -99,12 +99,47 @@
 
 /* Resolution page. */
 #define IDD_RESOLUTION_PAGE     337
+#define IDS_RES_CUSTOMIZE       322
+#define IDC_RES_LIST            1062
+#define IDC_RES_ROI             1063
+#define IDC_RES_OFFSET_X        1067
+#define IDC_RES_OFFSET_Y        1068
+#define IDC_RES_WIDTH           1069
+#define IDC_RES_HEIGHT          1070
 
-/* Gamma settings page. */
+/* Gamma settings page (its curve frame is IDC_CURVE_FRAME). */
 #define IDD_GAMMA_PAGE          340
+#define IDS_CHANNEL_ALL         316
+#define IDS_CHANNEL_RED         317
+#define IDS_CHANNEL_GREEN       318
+#define IDS_CHANNEL_BLUE        319
+#define IDC_GAMMA_EDIT          1116
+#define IDC_LUT_CONTRAST_EDIT   1117
+#define IDC_GAMMA_TRACK         1118
+#define IDC_LUT_CONTRAST_TRACK  1119
+#define IDC_LUT_DYNAMIC         1120
+#define IDC_LUT_PRESET_MODE     1121
+#define IDC_LUT_CUSTOM          1122
+#define IDC_LUT_LOAD            1123
+#define IDC_LUT_PRESET_LIST     1124
+#define IDC_LUT_CHANNEL         1126
 
 /* GigE network page. */
 #define IDD_GIGE_PAGE           341
+#define IDC_GIGE_REFRESH        3
+#define IDC_GIGE_SET            4
+#define IDC_GIGE_MAC            1028
+#define IDC_GIGE_NIC_NAME       1029
+#define IDC_GIGE_LOCAL_IP       1145
+#define IDC_GIGE_LOCAL_GATEWAY  1146
+#define IDC_GIGE_LOCAL_MASK     1147
+#define IDC_GIGE_CAMERA_IP      1148
+#define IDC_GIGE_CAMERA_GATEWAY 1149
+#define IDC_GIGE_CAMERA_MASK    1150
+#define IDC_GIGE_PERSISTENT     1151
+#define IDC_GIGE_DHCP           1152
+#define IDC_GIGE_PACKET_SIZE    1153
+#define IDC_GIGE_SET_PACKET     1154
 
 /* Region selection dialogs. */
 #define IDD_AREA_REGION         336

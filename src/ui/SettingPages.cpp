@@ -8,8 +8,14 @@
 // Page classes: one include each, in table order.
 #include "ui/ExpCtlPage.h"
 #include "ui/AWBSettingPage.h"
+#include "ui/ResolutionPage.h"
+#include "ui/GammaCtlPage.h"
+#include "ui/GigeCameraSettingPage.h"
 
 namespace {
+
+// Only network cameras get the network page.
+constexpr uint32_t kNetworkDeviceKind = 0x2001;
 
 // The one model with a guide port.
 [[maybe_unused]] constexpr char kGuideModel[] = "L7WQ860E-BHN";
@@ -53,10 +59,13 @@ std::span<const SettingPageInfo> SettingPageTable()
         // Output settings
 
         // Resolution
+        {SettingPageResolution, 0, nullptr, IDS_TAB_RESOLUTION, IDD_RESOLUTION_PAGE, NewPage<CResolutionPage>},
 
         // Gamma settings
+        {SettingPageGamma, 0, nullptr, IDS_TAB_GAMMA, IDD_GAMMA_PAGE, NewPage<CGammaCtlPage>},
 
         // GigE network (kind 0x2001 only)
+        {SettingPageGige, kNetworkDeviceKind, nullptr, IDS_TAB_GIGE, IDD_GIGE_PAGE, NewPage<CGigeCameraSettingPage>},
 
         // Manual guide (by product name kGuideModel)
 
