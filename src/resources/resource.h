@@ -49,12 +49,46 @@
 
 /* Device information page. */
 #define IDD_DEVINFO_PAGE        331
+#define IDC_DEVINFO_FIRMWARE    1053
+#define IDC_DEVINFO_NICKNAME    1054
+#define IDC_DEVINFO_KIND        1055
+#define IDC_DEVINFO_DRIVER      1056
+#define IDC_DEVINFO_SDK         1057
+#define IDC_DEVINFO_UPDATE      1058
+#define IDC_DEVINFO_FIRMWARE_NOTE 1059
+#define IDC_DEVINFO_NEW_NICKNAME 1060
+#define IDC_DEVINFO_SET_NICKNAME 1061
+#define IDC_DEVINFO_INTERFACE   1064
+#define IDC_DEVINFO_PORT        1065
+#define IDC_DEVINFO_SERIAL      1066
 
 /* Manual guide page. */
 #define IDD_GUIDE_PAGE          139
+#define IDC_GUIDE_NORTH         1155
+#define IDC_GUIDE_WEST          1156
+#define IDC_GUIDE_SOUTH         1157
+#define IDC_GUIDE_EAST          1158
+#define IDC_GUIDE_DURATION      1159
+#define IDC_GUIDE_RESET         1160
 
 /* Image settings page. */
 #define IDD_IMAGE_PAGE          330
+#define IDC_IMAGE_MEDIA_TYPE    1003
+#define IDC_IMAGE_OUTPUT_GROUP  1004
+#define IDC_IMAGE_SPEED_GROUP   1005
+#define IDC_IMAGE_SPEED_LOW     1006
+#define IDC_IMAGE_SPEED_MEDIUM  1007
+#define IDC_IMAGE_SPEED_HIGH    1008
+#define IDC_IMAGE_MIRROR_H      1071
+#define IDC_IMAGE_FLIP_V        1072
+#define IDC_IMAGE_CONTRAST      1073
+#define IDC_IMAGE_SHARPNESS     1074
+#define IDC_IMAGE_SATURATION    1075
+#define IDC_IMAGE_CONTRAST_TRACK 1076
+#define IDC_IMAGE_SHARPNESS_TRACK 1077
+#define IDC_IMAGE_SATURATION_TRACK 1078
+#define IDC_IMAGE_MONOCHROME    1079
+#define IDC_IMAGE_FILM          1080
 
 /* Exposure control page. */
 #define IDD_EXPOSURE_PAGE       335

@@ -11,6 +11,9 @@
 #include "ui/ResolutionPage.h"
 #include "ui/GammaCtlPage.h"
 #include "ui/GigeCameraSettingPage.h"
+#include "ui/DevInfoPage.h"
+#include "ui/ImageSettingPage.h"
+#include "ui/AstTelescopeSettingPage.h"
 
 namespace {
 
@@ -18,7 +21,7 @@ namespace {
 constexpr uint32_t kNetworkDeviceKind = 0x2001;
 
 // The one model with a guide port.
-[[maybe_unused]] constexpr char kGuideModel[] = "L7WQ860E-BHN";
+constexpr char kGuideModel[] = "L7WQ860E-BHN";
 
 // Byte for byte over the 32-byte field, which need not be terminated.
 bool SameProduct(const char (&field)[32], const char* name)
@@ -40,13 +43,17 @@ bool PageWanted(const SettingPageInfo& row, uint32_t mask, const CameraDeviceInf
     return row.deviceKind == 0 || (device && device->deviceKind == row.deviceKind);
 }
 
+bool HasGuidePort(const CameraDeviceInfo& device) { return SameProduct(device.productName, kGuideModel); }
+
 std::span<const SettingPageInfo> SettingPageTable()
 {
     // {mask bit, device kind, product name, tab string, dialog, page}
     static const std::vector<SettingPageInfo> table = {
         // Device information
+        {SettingPageDevInfo, 0, nullptr, IDS_TAB_DEVINFO, IDD_DEVINFO_PAGE, NewPage<CDevInfoPage>},
 
         // Video parameters
+        {SettingPageImage, 0, nullptr, IDS_TAB_IMAGE, IDD_IMAGE_PAGE, NewPage<CImageSettingPage>},
 
         // Exposure control
         {SettingPageExposure, 0, nullptr, IDS_TAB_EXPOSURE, IDD_EXPOSURE_PAGE, NewPage<CExpCtlPage>},
@@ -68,6 +75,7 @@ std::span<const SettingPageInfo> SettingPageTable()
         {SettingPageGige, kNetworkDeviceKind, nullptr, IDS_TAB_GIGE, IDD_GIGE_PAGE, NewPage<CGigeCameraSettingPage>},
 
         // Manual guide (by product name kGuideModel)
+        {0, 0, kGuideModel, IDS_TAB_GUIDE, IDD_GUIDE_PAGE, NewPage<CAstTelescopeSettingPage>},
 
     };
     return table;
