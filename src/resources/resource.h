@@ -64,6 +64,13 @@
 
 /* Crosshair page. */
 #define IDD_CROSSHAIR_PAGE      332
+/* Line k (0 to 8) has its check box, X and Y edits and colour swatch at
+ * these ids + IDC_CROSS_STRIDE * k. */
+#define IDC_CROSS_SHOW          1012
+#define IDC_CROSS_X             1013
+#define IDC_CROSS_Y             1014
+#define IDC_CROSS_COLOR         1015
+#define IDC_CROSS_STRIDE        4
 
 /* Output settings page. */
 #define IDD_VIDEO_OUT_PAGE      333

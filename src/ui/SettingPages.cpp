@@ -6,6 +6,7 @@
 #include <vector>
 
 // Page classes: one include each, in table order.
+#include "ui/CrossLinePage.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ std::span<const SettingPageInfo> SettingPageTable()
         // White balance
 
         // Crosshair
+        {SettingPageCrossLine, 0, nullptr, IDS_TAB_CROSSHAIR, IDD_CROSSHAIR_PAGE, NewPage<CCrossLinePage>},
 
         // Output settings
 
