@@ -7,6 +7,7 @@
 
 // Page classes: one include each, in table order.
 #include "ui/CrossLinePage.h"
+#include "ui/VideoOutSettingPage.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ std::span<const SettingPageInfo> SettingPageTable()
         {SettingPageCrossLine, 0, nullptr, IDS_TAB_CROSSHAIR, IDD_CROSSHAIR_PAGE, NewPage<CCrossLinePage>},
 
         // Output settings
+        {SettingPageVideoOut, 0, nullptr, IDS_TAB_VIDEO_OUT, IDD_VIDEO_OUT_PAGE, NewPage<CVideoOutSettingPage>},
 
         // Resolution
 

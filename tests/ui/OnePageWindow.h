@@ -25,6 +25,16 @@ protected:
         live = AddFilledCamera(*sim, config);
         return Open();
     }
+    // The window and camera closed, the simulated camera replaced by one of
+    // config, opened; the open's status.
+    int ReopenCamera(const SimCameraConfig& config)
+    {
+        window.reset();
+        Close();
+        if (live)
+            CSimHotPlug(*sim).Unplug(live);
+        return OpenCamera(config);
+    }
     // The window with the page shown; the page's window.
     HWND ShowPage()
     {
