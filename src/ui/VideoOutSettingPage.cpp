@@ -458,36 +458,39 @@ void CVideoOutSettingPage::OnDebounceLeave()
         SetItemInt(IDC_VOUT_DEBOUNCE, static_cast<int>(Record().inputs[input].jitterTime));
 }
 
-void CVideoOutSettingPage::OnStrobeDelayChange()
+// A strobe time typed for the selected output; a missing edit's -1 is ignored.
+void CVideoOutSettingPage::SendStrobeTime(int id, int (CameraControl::*set)(int, uint32_t))
 {
     const int output = Selection(IDC_VOUT_OUTPUT_LINE);
-    const int delay = GetItemInt(IDC_VOUT_STROBE_DELAY, kMissing);
-    if (delay < 0 || !m_pCamera || !ValidOutput(output))
+    const int time = GetItemInt(id, kMissing);
+    if (time < 0 || !m_pCamera || !ValidOutput(output))
         return;
-    m_pCamera->CameraSetStrobeDelayTime(output, static_cast<uint32_t>(delay));
+    (m_pCamera->*set)(output, static_cast<uint32_t>(time));
 }
 
-void CVideoOutSettingPage::OnStrobeDelayLeave()
+// What the selected output holds, which a rejected value did not change.
+void CVideoOutSettingPage::ShowStrobeTime(int id, uint32_t CameraOutputIo::*field)
 {
     const int output = Selection(IDC_VOUT_OUTPUT_LINE);
     if (ValidOutput(output))
-        SetItemInt(IDC_VOUT_STROBE_DELAY, static_cast<int>(Record().outputs[output].strobeDelay));
+        SetItemInt(id, static_cast<int>(Record().outputs[output].*field));
 }
+
+void CVideoOutSettingPage::OnStrobeDelayChange()
+{
+    SendStrobeTime(IDC_VOUT_STROBE_DELAY, &CameraControl::CameraSetStrobeDelayTime);
+}
+
+void CVideoOutSettingPage::OnStrobeDelayLeave() { ShowStrobeTime(IDC_VOUT_STROBE_DELAY, &CameraOutputIo::strobeDelay); }
 
 void CVideoOutSettingPage::OnPulseWidthChange()
 {
-    const int output = Selection(IDC_VOUT_OUTPUT_LINE);
-    const int width = GetItemInt(IDC_VOUT_PULSE_WIDTH, kMissing);
-    if (width < 0 || !m_pCamera || !ValidOutput(output))
-        return;
-    m_pCamera->CameraSetStrobePulseWidth(output, static_cast<uint32_t>(width));
+    SendStrobeTime(IDC_VOUT_PULSE_WIDTH, &CameraControl::CameraSetStrobePulseWidth);
 }
 
 void CVideoOutSettingPage::OnPulseWidthLeave()
 {
-    const int output = Selection(IDC_VOUT_OUTPUT_LINE);
-    if (ValidOutput(output))
-        SetItemInt(IDC_VOUT_PULSE_WIDTH, static_cast<int>(Record().outputs[output].strobePulseWidth));
+    ShowStrobeTime(IDC_VOUT_PULSE_WIDTH, &CameraOutputIo::strobePulseWidth);
 }
 
 // The high time never goes beyond the cycle.

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class CameraControl;
+
 class CVideoOutSettingPage : public CBasePage {
     QMC_DECLARE_MESSAGE_MAP()
 
@@ -55,6 +57,8 @@ private:
     void ShowOutputMode(int output, int mode);
     void ShowTriggerMode(uint32_t mode, const Lines& lines);
     void EnableSoftwareTriggerEdits(const Lines& lines);
+    void SendStrobeTime(int id, int (CameraControl::*set)(int, uint32_t));
+    void ShowStrobeTime(int id, uint32_t CameraOutputIo::*field);
 
     // Trigger mode buttons.
     void OnContinuous();
