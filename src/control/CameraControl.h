@@ -289,6 +289,10 @@ public:
     CameraISP& Isp() { return mIsp; }
     std::recursive_mutex& ApiMutex() { return m_ApiMutex; }
 
+    // Output settings page: the trigger modes of the property block (bit n:
+    // mode n; the hardware bit also enables the input settings).
+    uint32_t TriggerModeMask() const { return m_PropertyConfig.triggerModeMask; }
+
 protected:
     // Steps shared by opening, loading and reading a file.
     int ChooseParameters(int paramMode, int group);

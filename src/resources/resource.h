@@ -127,9 +127,59 @@
 
 /* Crosshair page. */
 #define IDD_CROSSHAIR_PAGE      332
+/* Line k (0 to 8) has its check box, X and Y edits and colour swatch at
+ * these ids + IDC_CROSS_STRIDE * k. */
+#define IDC_CROSS_SHOW          1012
+#define IDC_CROSS_X             1013
+#define IDC_CROSS_Y             1014
+#define IDC_CROSS_COLOR         1015
+#define IDC_CROSS_STRIDE        4
 
-/* Output settings page. */
+/* Output settings page: trigger mode and parameters, input lines, output
+ * lines whose level and PWM controls share the strobe controls' place. */
 #define IDD_VIDEO_OUT_PAGE      333
+#define IDC_VOUT_CONTINUOUS     1081
+#define IDC_VOUT_SOFTWARE       1082
+#define IDC_VOUT_TRIGGER_ONCE   1083
+#define IDC_VOUT_HARDWARE       1115
+#define IDC_VOUT_FRAME_COUNT    1116
+#define IDC_VOUT_SIGNAL_TYPE    1117
+#define IDC_VOUT_DEBOUNCE       1118
+#define IDC_VOUT_TRIGGER_DELAY  1119
+#define IDC_VOUT_PWM_HIGH       1120
+#define IDC_VOUT_PWM_CYCLE      1121
+#define IDC_VOUT_STROBE_DELAY   1127
+#define IDC_VOUT_PULSE_WIDTH    1128
+#define IDC_VOUT_STROBE_MODE    1129
+#define IDC_VOUT_POLARITY       1130
+#define IDC_VOUT_OUTPUT_LINE    1131
+#define IDC_VOUT_OUTPUT_MODE    1132
+#define IDC_VOUT_LEVEL_LABEL    1133
+#define IDC_VOUT_LEVEL          1134
+#define IDC_VOUT_PWM_HIGH_LABEL 1135
+#define IDC_VOUT_PWM_CYCLE_LABEL 1136
+#define IDC_VOUT_INPUT_LINE     1137
+#define IDC_VOUT_STROBE_MODE_LABEL 1138
+#define IDC_VOUT_POLARITY_LABEL 1139
+#define IDC_VOUT_STROBE_DELAY_LABEL 1140
+#define IDC_VOUT_PULSE_WIDTH_LABEL 1141
+#define IDC_VOUT_INPUT_MODE     1142
+#define IDC_VOUT_SIGNAL_LABEL   1143
+#define IDC_VOUT_DEBOUNCE_LABEL 1144
+#define IDS_VOUT_RISING_EDGE    333
+#define IDS_VOUT_FALLING_EDGE   334
+#define IDS_VOUT_HIGH_LEVEL     335
+#define IDS_VOUT_LOW_LEVEL      336
+#define IDS_VOUT_DOUBLE_EDGE    337
+#define IDS_VOUT_AUTOMATIC      338
+#define IDS_VOUT_SEMI_AUTOMATIC 339
+#define IDS_VOUT_LOW_POLARITY   342
+#define IDS_VOUT_HIGH_POLARITY  343
+#define IDS_VOUT_STROBE         344
+#define IDS_VOUT_OUTPUT_IO      345
+#define IDS_VOUT_PWM            346
+#define IDS_VOUT_TRIGGER        347
+#define IDS_VOUT_INPUT_IO       348
 
 /* Resolution page. */
 #define IDD_RESOLUTION_PAGE     337

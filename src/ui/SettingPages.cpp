@@ -14,6 +14,8 @@
 #include "ui/DevInfoPage.h"
 #include "ui/ImageSettingPage.h"
 #include "ui/AstTelescopeSettingPage.h"
+#include "ui/CrossLinePage.h"
+#include "ui/VideoOutSettingPage.h"
 
 namespace {
 
@@ -62,8 +64,10 @@ std::span<const SettingPageInfo> SettingPageTable()
         {SettingPageWhiteBalance, 0, nullptr, IDS_TAB_WHITE_BALANCE, IDD_WHITE_BALANCE_PAGE, NewPage<CAWBSettingPage>},
 
         // Crosshair
+        {SettingPageCrossLine, 0, nullptr, IDS_TAB_CROSSHAIR, IDD_CROSSHAIR_PAGE, NewPage<CCrossLinePage>},
 
         // Output settings
+        {SettingPageVideoOut, 0, nullptr, IDS_TAB_VIDEO_OUT, IDD_VIDEO_OUT_PAGE, NewPage<CVideoOutSettingPage>},
 
         // Resolution
         {SettingPageResolution, 0, nullptr, IDS_TAB_RESOLUTION, IDD_RESOLUTION_PAGE, NewPage<CResolutionPage>},
