@@ -785,6 +785,22 @@ CameraStatus QMC_API CameraShowSettingPage(CameraHandle handle, int show);
 CameraStatus QMC_API CameraSetActivePage(CameraHandle handle, uint32_t pageMask, int pageIndex);
 /* The settings window gets no owner window. */
 CameraStatus QMC_API CameraCreateSettingPageEx(CameraHandle handle);
+/* A custom resolution chosen in a modal dialog on a still image of the
+ * sensor's full field, run on the calling thread: *resolution is the start
+ * (a record without output size starts from the current resolution) and,
+ * after OK, the choice with index 255; it is not applied to the camera
+ * (CameraSetResolutionEx does that). CAMERA_STATUS_INVALID_ARGUMENT for a
+ * null record, CAMERA_STATUS_FAILED (record unchanged) when the dialog is
+ * closed without OK. */
+CameraStatus QMC_API CameraCustomizeResolution(CameraHandle handle, CameraResolution* resolution);
+/* The AE (type 0) or WB (type 1) measuring window chosen in a modal dialog
+ * on a still image of the current resolution, run on the calling thread;
+ * it starts from the window the camera has and is not set on the camera.
+ * Each output is written when not null. CAMERA_STATUS_FAILED for another
+ * type (no dialog is shown) or a dialog closed without OK. CameraUnInit
+ * from another thread waits until either dialog has ended. */
+CameraStatus QMC_API CameraCustomizeReferWin(CameraHandle handle, int type, int* left, int* top, int* width,
+                                             int* height);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 // Identity, persistent-data and guide-port exports.
 #include "api/ApiForms.h"
 #include "control/CameraControl.h"
+#include "control/LibraryVersion.h"
 
 #include <cstring>
 
@@ -8,8 +9,7 @@ using qmc::api::CameraCall;
 using qmc::api::FieldRead;
 
 namespace {
-constexpr char kLibraryVersion[] = "V1.6.2.1";
-static_assert(sizeof(kLibraryVersion) <= 32);
+using qmc::kLibraryVersion;
 
 // The 32-byte text outputs: a null out is left alone.
 int TextRead(CameraHandle handle, char* out, CameraControl::TextField (CameraControl::*text)() const)

@@ -18,3 +18,14 @@ extern "C" CameraStatus QMC_API CameraCreateSettingPageEx(CameraHandle handle)
 {
     return CameraCall(handle, [&](CameraControl& c) { return c.CreateSettingPageEx(); });
 }
+
+extern "C" CameraStatus QMC_API CameraCustomizeResolution(CameraHandle handle, CameraResolution* resolution)
+{
+    return CameraCall(handle, [&](CameraControl& c) { return c.CustomizeResolution(resolution); });
+}
+
+extern "C" CameraStatus QMC_API CameraCustomizeReferWin(CameraHandle handle, int type, int* left, int* top, int* width,
+                                                        int* height)
+{
+    return CameraCall(handle, [&](CameraControl& c) { return c.CustomizeReferWin(type, left, top, width, height); });
+}

@@ -160,6 +160,9 @@ public:
     int SetWbMode(bool automatic);
     int SetGain(int r, int g, int b);
     int SetOnceWB();
+    // One channel's manual gain (0 red, 1 green, 2 blue) in percent, the
+    // other two kept exactly as stored (percent does not survive 1/128 units).
+    int SetGainChannel(int channel, int percent);
 
     // Image settings: pipeline settings are posted for the next frame and
     // stored; frame speed and resolution restart the stream.
@@ -254,6 +257,17 @@ public:
     void CloseSettingPage();
     CCameraConfigDialog& ConfigDialog() { return *m_ConfigDialog; }
 
+    // Region dialogs, modal on the calling thread (no lock held across
+    // their loop). The AE (type 0) or WB (type 1) window chosen on a still
+    // image, not set on the camera; -1 for another type, a failed read or a
+    // cancel. A custom resolution built on the sensor's full field: -6 for
+    // a null record, -1 (record unchanged) for a cancel.
+    int CustomizeReferWin(int type, int* left, int* top, int* width, int* height);
+    int CustomizeResolution(CameraResolution* inOut);
+    // Puts back a snap resolution read from Parameter() before a snap of
+    // the camera's own.
+    void RestoreResolutionForSnap(const CameraResolution& saved);
+
     // A window stored against the reference from, in raw pixels of to.
     RawWindow ConvertWindow(const int32_t (&window)[4], const CameraWindowReference& from,
                             const CameraResolution& to) const;
@@ -274,6 +288,10 @@ public:
     uint32_t TriggerPending() const { return m_nTriggerPending; }
     CameraISP& Isp() { return mIsp; }
     std::recursive_mutex& ApiMutex() { return m_ApiMutex; }
+
+    // Output settings page: the trigger modes of the property block (bit n:
+    // mode n; the hardware bit also enables the input settings).
+    uint32_t TriggerModeMask() const { return m_PropertyConfig.triggerModeMask; }
 
 protected:
     // Steps shared by opening, loading and reading a file.
@@ -331,6 +349,8 @@ protected:
     // The pipeline setters' common path: clamp, post, store, log.
     template <class Post>
     int PostClamped(int value, uint32_t lo, uint32_t hi, uint32_t& stored, const wchar_t* logFormat, Post post);
+    // A manual gain in percent, clamped into its channel's limits, stored in 1/128.
+    void StoreGain(int channel, int percent);
 
     std::unique_ptr<uint8_t[]> mpRGBFrame;
     uint32_t m_nRGBFrameBytes = 0;

@@ -249,12 +249,24 @@ int CameraControl::SetGain(int r, int g, int b)
     if (m_Parameter.image.awbOn)
         return CAMERA_STATUS_INVALID_ARGUMENT;
     const int percent[kGainChannels] = {r, g, b};
-    const uint32_t* limits = m_Capability.wbGainLimits; // min, max per channel
-    for (int c = 0; c < kGainChannels; ++c) {
-        const int64_t v = Limit(uint32_t(percent[c]) & kLow16, limits[2 * c], limits[2 * c + 1]);
-        m_Parameter.image.wbGain[c] = static_cast<uint16_t>(v * kGainUnity / kPercentUnity);
-    }
+    for (int c = 0; c < kGainChannels; ++c)
+        StoreGain(c, percent[c]);
     return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::SetGainChannel(int channel, int percent)
+{
+    if (m_Parameter.image.awbOn || channel < 0 || channel >= kGainChannels)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    StoreGain(channel, percent);
+    return CAMERA_STATUS_SUCCESS;
+}
+
+void CameraControl::StoreGain(int channel, int percent)
+{
+    const uint32_t* limits = m_Capability.wbGainLimits; // min, max per channel
+    const int64_t v = Limit(uint32_t(percent) & kLow16, limits[2 * channel], limits[2 * channel + 1]);
+    m_Parameter.image.wbGain[channel] = static_cast<uint16_t>(v * kGainUnity / kPercentUnity);
 }
 
 int CameraControl::SetOnceWB()

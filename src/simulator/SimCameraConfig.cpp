@@ -11,6 +11,7 @@ constexpr unsigned kMaxCameras = 16;
 constexpr std::size_t kMaxSerialChars = 32;
 constexpr std::size_t kMaxNameChars = 31;
 constexpr uint32_t kMaxSensorId = 18;
+constexpr uint32_t kMaxIoLines = 8; // more than the library uses, as a device may report
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {
@@ -107,6 +108,14 @@ bool ReadUnplugSchedule(const std::string& text, SimCameraConfig& camera)
     return true;
 }
 
+// "inputs:outputs".
+bool ReadIoLines(const std::string& text, SimCameraConfig& camera)
+{
+    const auto parts = Split(text, ':');
+    return parts.size() == 2 && ReadNumber(parts[0], kMaxIoLines, camera.inputs) &&
+           ReadNumber(parts[1], kMaxIoLines, camera.outputs);
+}
+
 bool ReadSetting(const std::string& key, const std::string& value, SimCameraConfig& camera)
 {
     uint32_t number = 0;
@@ -140,6 +149,10 @@ bool ReadSetting(const std::string& key, const std::string& value, SimCameraConf
         return ReadDriverVersion(value, camera.driverVersion);
     if (key == "unplug")
         return ReadUnplugSchedule(value, camera);
+    if (key == "trigger")
+        return ReadNumber(value, SimCameraConfig::kAllTriggerModes, camera.triggerModes) && camera.triggerModes != 0;
+    if (key == "io")
+        return ReadIoLines(value, camera);
     if (key == "inuse")
         return ReadNumber(value, 1, number) && ((camera.inUse = number != 0), true);
     return false;

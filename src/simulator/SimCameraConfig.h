@@ -40,6 +40,12 @@ struct SimCameraConfig {
     // for a test to read back, few for the cameras of the variable, which
     // nobody reads and which may run for days.
     uint32_t requestLogLimit = kTestRequestLog;
+    // Trigger and IO lines the parameter block reports: the modes' bit mask
+    // (bit n: mode n of continuous, software, hardware) and the line counts.
+    uint32_t triggerModes = kAllTriggerModes;
+    uint32_t inputs = 1;
+    uint32_t outputs = 1;
+    static constexpr uint32_t kAllTriggerModes = 0x7;
     static constexpr uint32_t kTestRequestLog = 65536;
     static constexpr uint32_t kLiveRequestLog = 256;
 };
@@ -47,6 +53,6 @@ struct SimCameraConfig {
 // Reads the variable's value: a plain count ("1" to "16") gives that many
 // default cameras; otherwise cameras separated by ';', each a ','-separated
 // list of key=value (sensor, type or model, memory, sn, name, fpga,
-// firmware, desc, driver, inuse, unplug=after:for[:times] in ms); an empty entry is a camera with every
-// default. False, and nothing added, when any part cannot be read.
+// firmware, desc, driver, inuse, unplug=after:for[:times] in ms, trigger=mode mask,
+// io=inputs:outputs); an empty entry is a camera with every default. False, and nothing added, when any part cannot be read.
 bool ParseSimulatorValue(const std::string& text, std::vector<SimCameraConfig>& cameras);

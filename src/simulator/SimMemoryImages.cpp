@@ -7,6 +7,7 @@
 #include "simulator/SimMemory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace qmc::sim {
@@ -276,6 +277,10 @@ SimIdentity IdentityFor(const SimCameraConfig& config)
     profile.modelCode = config.modelCode;
     profile.userDataBytes = flash ? kFlashUserDataBytes : kEepromUserDataBytes;
     profile.resolutionIndex = FullFramePresetOf(config.sensorId);
+    profile.triggerMask = config.triggerModes;
+    profile.triggerCount = static_cast<uint32_t>(std::popcount(config.triggerModes));
+    profile.inputs = config.inputs;
+    profile.outputs = config.outputs;
     id.paramBlock = BuildPropertyConfig(profile);
     return id;
 }

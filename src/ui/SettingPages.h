@@ -42,5 +42,8 @@ std::unique_ptr<CBasePage> NewPage(CCameraConfigDialog& owner, uint32_t tabStrin
 // row's page under mask.
 bool PageWanted(const SettingPageInfo& row, uint32_t mask, const CameraDeviceInfo* device);
 
+// Whether device names the one model with a guide port (exactly, byte for byte).
+bool HasGuidePort(const CameraDeviceInfo& device);
+
 // The library's pages in creation order, which is the tab order.
 std::span<const SettingPageInfo> SettingPageTable();

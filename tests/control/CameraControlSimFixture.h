@@ -30,6 +30,8 @@ public:
     CFrameBucket* Bucket() { return m_pFrameBucket.get(); }
     FrameBucketReader* Reader() { return m_pFrameReader; }
     const DevicePropertyConfig& PropertyConfig() const { return m_PropertyConfig; }
+    // Ranges as a damaged or odd device block may give them.
+    CameraCapability& MutableCapability() { return m_Capability; }
 };
 
 class CameraControlSim : public ::testing::Test {

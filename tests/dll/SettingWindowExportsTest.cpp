@@ -1,6 +1,7 @@
 // The settings window of a simulated camera through QMCamera.dll: shown on
 // the calling thread with the parameter panel, hidden, and gone with the camera.
 #include "DllUnderTest.h"
+#include "HostCommonControls.h"
 #include "QMCamera.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,10 @@ struct Api {
         QMC_GET(CameraCreateSettingPageEx);
         QMC_GET(CameraGetEnumIndexInfo);
         QMC_GET(CameraGetCurrentParameterGroup);
+        QMC_GET(CameraReadSN);
+        QMC_GET(CameraGetDeviceType);
+        QMC_GET(CameraSdkGetVersionString);
+        QMC_GET(CameraGetSaturation);
 #undef QMC_GET
     }
     decltype(&::CameraEnumerateDevice) CameraEnumerateDevice;
@@ -38,6 +43,10 @@ struct Api {
     decltype(&::CameraCreateSettingPageEx) CameraCreateSettingPageEx;
     decltype(&::CameraGetEnumIndexInfo) CameraGetEnumIndexInfo;
     decltype(&::CameraGetCurrentParameterGroup) CameraGetCurrentParameterGroup;
+    decltype(&::CameraReadSN) CameraReadSN;
+    decltype(&::CameraGetDeviceType) CameraGetDeviceType;
+    decltype(&::CameraSdkGetVersionString) CameraSdkGetVersionString;
+    decltype(&::CameraGetSaturation) CameraGetSaturation;
 };
 
 BOOL CALLBACK FindSettings(HWND w, LPARAM found)
@@ -63,13 +72,7 @@ protected:
     void SetUp() override
     {
         // The host registers the common controls, as the library requires.
-        HMODULE comctl = LoadLibraryW(L"comctl32.dll");
-        ASSERT_NE(comctl, nullptr);
-        auto init = reinterpret_cast<BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*)>(
-            reinterpret_cast<void*>(GetProcAddress(comctl, "InitCommonControlsEx")));
-        ASSERT_NE(init, nullptr);
-        INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_INTERNET_CLASSES};
-        init(&icc);
+        ASSERT_TRUE(RegisterHostCommonControls());
         ASSERT_NE(dll.Module(), nullptr) << dll.Path();
         int count = 0;
         ASSERT_EQ(api.CameraEnumerateDevice(&count), 0);
@@ -119,6 +122,79 @@ TEST_F(SettingWindowExports, ShowsTheCamerasWindowOnTheCallingThread)
     EXPECT_EQ(api.CameraUnInit(handle), 0);
     handle = nullptr;
     EXPECT_FALSE(IsWindow(w));
+}
+
+} // namespace
+
+namespace {
+
+// The tab page of the window that holds control id, or null.
+struct PageSearch {
+    int id;
+    HWND page;
+};
+BOOL CALLBACK FindPage(HWND w, LPARAM search)
+{
+    auto* s = reinterpret_cast<PageSearch*>(search);
+    wchar_t cls[32] = {};
+    GetClassNameW(w, cls, 32);
+    if (std::wstring(cls) == L"#32770" && GetDlgItem(w, s->id)) {
+        s->page = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+HWND PageWith(HWND window, int id)
+{
+    PageSearch search{id, nullptr};
+    EnumChildWindows(window, FindPage, reinterpret_cast<LPARAM>(&search));
+    return search.page;
+}
+std::wstring Wide(const char* text, std::size_t bytes)
+{
+    const std::string narrow(text, strnlen(text, bytes));
+    return std::wstring(narrow.begin(), narrow.end());
+}
+std::wstring ItemText(HWND page, int id)
+{
+    wchar_t text[64] = {};
+    GetWindowTextW(GetDlgItem(page, id), text, 64);
+    return text;
+}
+
+TEST_F(SettingWindowExports, TheDeviceAndVideoPagesShowAndSetTheCamera)
+{
+    constexpr int kSerialField = 1066, kKindField = 1055, kSdkField = 1057;
+    constexpr int kSaturationEdit = 1075, kSaturationTrack = 1078;
+    ASSERT_EQ(api.CameraShowSettingPage(handle, TRUE), 0);
+    HWND w = SettingsWindow();
+    ASSERT_NE(w, nullptr);
+
+    HWND device = PageWith(w, kSerialField);
+    ASSERT_NE(device, nullptr);
+    char serial[32] = {};
+    ASSERT_EQ(api.CameraReadSN(handle, reinterpret_cast<uint8_t*>(serial), 0), 0);
+    EXPECT_EQ(ItemText(device, kSerialField), Wide(serial, sizeof serial));
+    int kind = 0;
+    ASSERT_EQ(api.CameraGetDeviceType(handle, &kind), 0);
+    wchar_t kindText[16] = {};
+    swprintf(kindText, 16, L"%X", static_cast<unsigned>(kind));
+    EXPECT_EQ(ItemText(device, kKindField), kindText);
+    char sdk[32] = {};
+    ASSERT_EQ(api.CameraSdkGetVersionString(sdk), 0);
+    EXPECT_EQ(ItemText(device, kSdkField), Wide(sdk, sizeof sdk));
+
+    HWND video = PageWith(w, kSaturationEdit);
+    ASSERT_NE(video, nullptr);
+    HWND edit = GetDlgItem(video, kSaturationEdit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CLEAR, 0, 0);
+    for (wchar_t c : std::wstring(L"123"))
+        SendMessageW(edit, WM_CHAR, c, 0);
+    int saturation = 0;
+    ASSERT_EQ(api.CameraGetSaturation(handle, &saturation), 0);
+    EXPECT_EQ(saturation, 123);
+    EXPECT_EQ(SendMessageW(GetDlgItem(video, kSaturationTrack), TBM_GETPOS, 0, 0), 123);
 }
 
 } // namespace

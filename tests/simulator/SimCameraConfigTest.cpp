@@ -52,7 +52,7 @@ TEST(SimulatorValue, AnyUnreadablePartRejectsTheWholeValue)
                          "type=7",      "model=zz",    "memory=tape",     "sn=012345678901234567890123456789012",
                          "colour=1",    "sensor",      "driver=1.2.3",    "inuse=2",
                          "sensor=2;type=999", "fpga=0x10000", "unplug=400", "unplug=0:50", "unplug=1:2:3:4",
-                         "unplug=a:50"};
+                         "unplug=a:50", "trigger=0", "trigger=8", "io=2", "io=9:1", "io=1:2:3"};
     for (const char* text : bad) {
         std::vector<SimCameraConfig> cameras;
         EXPECT_FALSE(ParseSimulatorValue(text, cameras)) << text;
@@ -73,6 +73,23 @@ TEST(SimulatorValue, UnplugScheduleGivesPluggedAndUnpluggedTimesAndACount)
         EXPECT_EQ(cameras[0].unplugAfterMs, c.after) << c.text;
         EXPECT_EQ(cameras[0].unplugForMs, c.out) << c.text;
         EXPECT_EQ(cameras[0].unplugTimes, c.times) << c.text;
+    }
+}
+
+// The trigger modes and IO lines a camera's parameter block reports.
+TEST(SimulatorValue, TriggerModesAndIoLines)
+{
+    const struct {
+        const char* text;
+        uint32_t modes, inputs, outputs;
+    } cases[] = {{"io=2:4,trigger=0x7", 0x7, 2, 4}, {"trigger=3", 0x3, 1, 1}, {"io=0:0", 0x7, 0, 0}, {"", 0x7, 1, 1}};
+    for (const auto& c : cases) {
+        std::vector<SimCameraConfig> cameras;
+        ASSERT_TRUE(ParseSimulatorValue(c.text, cameras)) << c.text;
+        ASSERT_EQ(cameras.size(), 1u);
+        EXPECT_EQ(cameras[0].triggerModes, c.modes) << c.text;
+        EXPECT_EQ(cameras[0].inputs, c.inputs) << c.text;
+        EXPECT_EQ(cameras[0].outputs, c.outputs) << c.text;
     }
 }
 
