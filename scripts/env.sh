@@ -52,7 +52,7 @@ second_wineprefix() {
     # fresh_wineprefix).
     local prefix
     for prefix in "$WINEPREFIX" "$QMC_WINEPREFIX16"; do
-        WINEPREFIX="$prefix" wineserver -p > /dev/null 2>&1 < /dev/null
+        WINEPREFIX="$prefix" wineserver -p > /dev/null 2>&1 < /dev/null || true
         WINEPREFIX="$prefix" wineboot > "$BUILD.wineboot.log" 2>&1 < /dev/null
     done
 }
