@@ -21,6 +21,7 @@ namespace {
 constexpr int kTabId = 1011;
 constexpr int kResolutionList = 1062;
 constexpr int kGammaEdit = 1116;
+constexpr int kLutPresets = 1124; // with the edit: the output page has an 1116 too
 constexpr int kNicName = 1029;
 constexpr int kPacketSize = 1153;
 constexpr int kSetPacketSize = 1154;
@@ -55,6 +56,7 @@ struct Api {
 struct Search {
     int id;
     HWND found;
+    int alsoId;
 };
 
 BOOL CALLBACK FindPage(HWND w, LPARAM param)
@@ -62,7 +64,7 @@ BOOL CALLBACK FindPage(HWND w, LPARAM param)
     auto* search = reinterpret_cast<Search*>(param);
     wchar_t cls[32] = {};
     GetClassNameW(w, cls, 32);
-    if (std::wstring(cls) == L"#32770" && GetDlgItem(w, search->id)) {
+    if (std::wstring(cls) == L"#32770" && GetDlgItem(w, search->id) && (!search->alsoId || GetDlgItem(w, search->alsoId))) {
         search->found = w;
         return FALSE;
     }
@@ -148,10 +150,11 @@ protected:
         api.reset();
         dll.reset();
     }
-    // The page holding control id, or null when the window has no such page.
-    HWND Page(int id)
+    // The page holding control id (and alsoId: ids repeat across pages), or
+    // null when the window has no such page.
+    HWND Page(int id, int alsoId = 0)
     {
-        Search search{id, nullptr};
+        Search search{id, nullptr, alsoId};
         EnumChildWindows(window, FindPage, reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
@@ -194,7 +197,7 @@ TEST_F(SettingPagesExports, ResolutionAndGammaPagesSetTheCamera)
     EXPECT_EQ(current.index, cap.resolutions[last].index);
     EXPECT_EQ(current.width, cap.resolutions[last].width);
 
-    HWND gamma = Page(kGammaEdit);
+    HWND gamma = Page(kGammaEdit, kLutPresets);
     ASSERT_NE(gamma, nullptr);
     SetText(gamma, kGammaEdit, L"0.57");
     int value = 0;
