@@ -3,11 +3,13 @@
 #include "control/CameraControl.h"
 #include "control/DebugLog.h"
 #include "resources/resource.h"
+#include "ui/PageControls.h"
 #include "ui/PageNumbers.h"
 #include "ui/RegionChoice.h"
 
 #include <commctrl.h>
 
+using qmc::ui::CheckState;
 using qmc::ui::RoundSaturated;
 using qmc::ui::TrackPosition;
 
@@ -32,8 +34,6 @@ constexpr GainControls kGainControls[CAWBSettingPage::kChannels] = {
 // Enabled in manual mode only.
 constexpr int kManualControls[] = {IDC_WB_RED,       IDC_WB_GREEN,       IDC_WB_BLUE,      IDC_WB_RED_TRACK,
                                    IDC_WB_GREEN_TRACK, IDC_WB_BLUE_TRACK, IDC_WB_ONCE};
-
-int Checked(bool on) { return on ? BST_CHECKED : BST_UNCHECKED; }
 
 int PositionOf(double percent)
 {
@@ -63,15 +63,10 @@ int CAWBSettingPage::OnInitDialog(HWND hwnd)
     return Refresh();
 }
 
-bool CAWBSettingPage::CameraReady() const
-{
-    return m_pCamera && m_pCamera->IsInitialised() && m_pCamera->IsDevValid();
-}
-
 int CAWBSettingPage::Update()
 {
     CameraCurDevInfo info{};
-    if (CameraReady() && m_pCamera->GetCurDevInfo(&info) == CAMERA_STATUS_SUCCESS) {
+    if (qmc::ui::ReadSnapshot(m_pCamera, info)) {
         const CameraImageSettings& s = info.settings;
         ShowMode(s.awbOn != 0);
         for (const GainControls& c : kGainControls)
@@ -79,12 +74,12 @@ int CAWBSettingPage::Update()
         // The snapshot reports the gains in percent in their low halves.
         const uint32_t percent[kChannels] = {s.wbGain[0] & kLow16, s.wbGain[1] & kLow16, s.wbGain[2] & kLow16};
         ShowGains(percent);
-        SetCheck(IDC_WB_WIN_VISIBLE, Checked(m_pCamera->Parameter().m_bWbWinVisible != 0));
+        SetCheck(IDC_WB_WIN_VISIBLE, CheckState(m_pCamera->Parameter().m_bWbWinVisible != 0));
     }
     if (m_pCamera) {
         const bool automatic = m_pCamera->Parameter().image.awbOn != 0;
-        SetCheck(IDC_WB_AUTO, Checked(automatic));
-        SetCheck(IDC_WB_MANUAL, Checked(!automatic));
+        SetCheck(IDC_WB_AUTO, CheckState(automatic));
+        SetCheck(IDC_WB_MANUAL, CheckState(!automatic));
     }
     if (m_hwnd)
         InvalidateRect(m_hwnd, nullptr, FALSE);
@@ -180,16 +175,9 @@ void CAWBSettingPage::PositionFromEdit(int channel, bool rewrite)
 // exactly, which a round trip through percent would not.
 void CAWBSettingPage::OnHScroll(WPARAM wParam, LPARAM lParam)
 {
-    HWND bar = reinterpret_cast<HWND>(lParam);
-    if (!bar)
+    const int id = qmc::ui::SettingTrackbar(wParam, lParam, m_bThumbPosition);
+    if (!id)
         return;
-    m_bThumbPosition = 0;
-    const int code = LOWORD(wParam);
-    if (code == TB_THUMBPOSITION)
-        m_bThumbPosition = 1;
-    else if (code != TB_THUMBTRACK && code != TB_ENDTRACK)
-        return;
-    const int id = GetDlgCtrlID(bar);
     for (int channel = 0; channel < kChannels; ++channel) {
         const GainControls& c = kGainControls[channel];
         if (c.track != id)

@@ -24,7 +24,6 @@ private:
     // Gains in percent (red, green, blue) into the edits and trackbars.
     void ShowGains(const uint32_t (&percent)[kChannels]);
     void ShowStoredGains();
-    bool CameraReady() const;
 
     void OnAutomatic();
     void OnManual();

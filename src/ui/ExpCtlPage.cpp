@@ -2,6 +2,7 @@
 
 #include "control/CameraControl.h"
 #include "resources/resource.h"
+#include "ui/PageControls.h"
 #include "ui/PageNumbers.h"
 #include "ui/RegionChoice.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 
+using qmc::ui::CheckState;
 using qmc::ui::RoundSaturated;
 using qmc::ui::ScaledSaturated;
 using qmc::ui::TrackPosition;
@@ -26,8 +28,6 @@ constexpr int kAutomaticControls[] = {IDC_EXP_AE_TARGET,   IDC_EXP_AE_TIME_MIN, 
                                       IDC_EXP_AE_GAIN_MIN, IDC_EXP_AE_GAIN_MAX, IDC_EXP_TARGET_TRACK,
                                       IDC_EXP_ANTI_FLICK,  IDC_EXP_50HZ,        IDC_EXP_60HZ,
                                       IDC_EXP_AE_WINDOW,   IDC_EXP_AE_WIN_VISIBLE};
-
-int Checked(bool on) { return on ? BST_CHECKED : BST_UNCHECKED; }
 
 } // namespace
 
@@ -62,15 +62,10 @@ int CExpCtlPage::OnInitDialog(HWND hwnd)
     return Refresh();
 }
 
-bool CExpCtlPage::CameraReady() const
-{
-    return m_pCamera && m_pCamera->IsInitialised() && m_pCamera->IsDevValid();
-}
-
 int CExpCtlPage::Update()
 {
     CameraCurDevInfo info{};
-    if (CameraReady() && m_pCamera->GetCurDevInfo(&info) == CAMERA_STATUS_SUCCESS) {
+    if (qmc::ui::ReadSnapshot(m_pCamera, info)) {
         const CameraImageSettings& s = info.settings;
         const SensorCapability& sensor = m_pCamera->Capability().sensorCap.sensor;
         ShowMode(s.aeOn != 0);
@@ -78,7 +73,7 @@ int CExpCtlPage::Update()
         m_Typed.reset(kTypedTarget);
         SetTrackRange(IDC_EXP_TARGET_TRACK, static_cast<int>(sensor.aeTargetMin), static_cast<int>(sensor.aeTargetMax));
         SetTrackPos(IDC_EXP_TARGET_TRACK, s.aeTarget);
-        SetCheck(IDC_EXP_ANTI_FLICK, Checked(s.antiFlicker != 0));
+        SetCheck(IDC_EXP_ANTI_FLICK, CheckState(s.antiFlicker != 0));
         SetTrackRange(IDC_EXP_GAIN_TRACK, 0, kTrackSteps);
         SetTrackRange(IDC_EXP_TIME_TRACK, 0, kTrackSteps);
         double lineTime = 0.0;
@@ -88,9 +83,9 @@ int CExpCtlPage::Update()
         }
         m_dGainMin = sensor.analogGainMin;
         m_dGainMax = sensor.analogGainMax;
-        SetCheck(IDC_EXP_50HZ, Checked(s.lightFrequency == kLight50Hz));
-        SetCheck(IDC_EXP_60HZ, Checked(s.lightFrequency == kLight60Hz));
-        SetCheck(IDC_EXP_AE_WIN_VISIBLE, Checked(m_pCamera->Parameter().m_bAeWinVisible != 0));
+        SetCheck(IDC_EXP_50HZ, CheckState(s.lightFrequency == kLight50Hz));
+        SetCheck(IDC_EXP_60HZ, CheckState(s.lightFrequency == kLight60Hz));
+        SetCheck(IDC_EXP_AE_WIN_VISIBLE, CheckState(m_pCamera->Parameter().m_bAeWinVisible != 0));
         ShowGain(static_cast<int>(s.analogGain));
         ShowExposure(s.exposureUs);
         ShowAeGainRange(true);
@@ -108,8 +103,8 @@ void CExpCtlPage::ShowMode(bool automatic)
     m_bAutomatic = automatic;
     if (!automatic && m_hwnd)
         KillTimer(m_hwnd, kTimerId);
-    SetCheck(IDC_EXP_AUTO, Checked(automatic));
-    SetCheck(IDC_EXP_MANUAL, Checked(!automatic));
+    SetCheck(IDC_EXP_AUTO, CheckState(automatic));
+    SetCheck(IDC_EXP_MANUAL, CheckState(!automatic));
     for (int id : kManualControls)
         EnableItem(id, !automatic);
     for (int id : kAutomaticControls)
@@ -180,7 +175,53 @@ void CExpCtlPage::On60Hz()
 void CExpCtlPage::OnAntiFlick()
 {
     if (m_pCamera)
-        m_pCamera->SetAntiFlick(GetCheck(IDC_EXP_ANTI_FLICK) > 0);
+        m_pCamera->SetAntiFlick(GetCheck(IDC_EXP_ANTI_FLICK) != 0);
+}
+
+// The user's text: sent as it changes, and once more when the edit loses
+// the focus, which then shows the camera's value (after its clamping). A
+// text the page wrote itself is not sent.
+void CExpCtlPage::EditChanged(Typed edit)
+{
+    if (m_bThumbPosition)
+        return;
+    m_Typed.set(edit);
+    SendTyped(edit);
+}
+
+void CExpCtlPage::EditLeft(Typed edit)
+{
+    if (!m_pCamera)
+        return;
+    if (UserTyped(edit))
+        SendTyped(edit);
+    switch (edit) {
+    case kTypedTarget:
+        SetItemInt(IDC_EXP_AE_TARGET, m_pCamera->Parameter().image.aeTarget);
+        break;
+    case kTypedGain:
+        SetItemDouble(IDC_EXP_GAIN, CurrentGain() / kUnitsPerShown);
+        break;
+    default:
+        SetItemDouble(IDC_EXP_TIME, CurrentExposure() / kUnitsPerShown);
+        break;
+    }
+    m_Typed.reset(edit);
+}
+
+void CExpCtlPage::SendTyped(Typed edit)
+{
+    switch (edit) {
+    case kTypedTarget:
+        SetTargetFromEdit();
+        break;
+    case kTypedGain:
+        SetGainFromEdit();
+        break;
+    default:
+        SetTimeFromEdit();
+        break;
+    }
 }
 
 void CExpCtlPage::SetTargetFromEdit()
@@ -189,26 +230,6 @@ void CExpCtlPage::SetTargetFromEdit()
     SetTrackPos(IDC_EXP_TARGET_TRACK, target);
     if (m_pCamera)
         m_pCamera->SetAeTarget(target);
-}
-
-void CExpCtlPage::OnTargetChange()
-{
-    if (m_bThumbPosition)
-        return;
-    m_Typed.set(kTypedTarget);
-    SetTargetFromEdit();
-}
-
-// Shows the target after the camera's clamping; a text the page wrote
-// itself is not sent again.
-void CExpCtlPage::OnTargetKillFocus()
-{
-    if (!m_pCamera)
-        return;
-    if (UserTyped(kTypedTarget))
-        SetTargetFromEdit();
-    SetItemInt(IDC_EXP_AE_TARGET, m_pCamera->Parameter().image.aeTarget);
-    m_Typed.reset(kTypedTarget);
 }
 
 // Typed multiples to the nearest thousandth: "1.001" is 1001, not 1000.
@@ -220,24 +241,6 @@ void CExpCtlPage::SetGainFromEdit()
         m_pCamera->CameraSetAnalogGain(gain);
 }
 
-void CExpCtlPage::OnGainChange()
-{
-    if (m_bThumbPosition)
-        return;
-    m_Typed.set(kTypedGain);
-    SetGainFromEdit();
-}
-
-void CExpCtlPage::OnGainKillFocus()
-{
-    if (!m_pCamera)
-        return;
-    if (UserTyped(kTypedGain))
-        SetGainFromEdit();
-    SetItemDouble(IDC_EXP_GAIN, CurrentGain() / kUnitsPerShown);
-    m_Typed.reset(kTypedGain);
-}
-
 // Typed milliseconds; a number longer than the sensor allows is its longest exposure.
 void CExpCtlPage::SetTimeFromEdit()
 {
@@ -247,24 +250,6 @@ void CExpCtlPage::SetTimeFromEdit()
     SetTrackPos(IDC_EXP_TIME_TRACK, TrackPosition(us, m_dExposureMin, m_dExposureMax, kTrackSteps));
     if (m_pCamera)
         m_pCamera->CameraSetExposureTime(us);
-}
-
-void CExpCtlPage::OnTimeChange()
-{
-    if (m_bThumbPosition)
-        return;
-    m_Typed.set(kTypedTime);
-    SetTimeFromEdit();
-}
-
-void CExpCtlPage::OnTimeKillFocus()
-{
-    if (!m_pCamera)
-        return;
-    if (UserTyped(kTypedTime))
-        SetTimeFromEdit();
-    SetItemDouble(IDC_EXP_TIME, CurrentExposure() / kUnitsPerShown);
-    m_Typed.reset(kTypedTime);
 }
 
 // The other end stays as the camera reports it.
@@ -332,18 +317,10 @@ void CExpCtlPage::OnWindowVisible()
 
 void CExpCtlPage::OnHScroll(WPARAM wParam, LPARAM lParam)
 {
-    HWND bar = reinterpret_cast<HWND>(lParam);
-    if (!bar)
+    const int id = qmc::ui::SettingTrackbar(wParam, lParam, m_bThumbPosition);
+    if (!id || !m_pCamera)
         return;
-    m_bThumbPosition = 0;
-    const int code = LOWORD(wParam);
-    if (code == TB_THUMBPOSITION)
-        m_bThumbPosition = 1;
-    else if (code != TB_THUMBTRACK && code != TB_ENDTRACK)
-        return;
-    if (!m_pCamera)
-        return;
-    switch (GetDlgCtrlID(bar)) {
+    switch (id) {
     case IDC_EXP_GAIN_TRACK: {
         const double gain = GetTrackValue(IDC_EXP_GAIN_TRACK, kTrackSteps, m_dGainMin, m_dGainMax);
         SetItemDouble(IDC_EXP_GAIN, gain / kUnitsPerShown);

@@ -45,12 +45,12 @@ private:
     void On50Hz();
     void On60Hz();
     void OnAntiFlick();
-    void OnTargetChange();
-    void OnTargetKillFocus();
-    void OnGainChange();
-    void OnGainKillFocus();
-    void OnTimeChange();
-    void OnTimeKillFocus();
+    void OnTargetChange() { EditChanged(kTypedTarget); }
+    void OnTargetKillFocus() { EditLeft(kTypedTarget); }
+    void OnGainChange() { EditChanged(kTypedGain); }
+    void OnGainKillFocus() { EditLeft(kTypedGain); }
+    void OnTimeChange() { EditChanged(kTypedTime); }
+    void OnTimeKillFocus() { EditLeft(kTypedTime); }
     void OnAeTimeMinChange() { SetAeTimeRange(true); }
     void OnAeTimeMaxChange() { SetAeTimeRange(false); }
     void OnAeTimeMinKillFocus() { ShowAeTimeRange(true); }
@@ -64,6 +64,9 @@ private:
     void OnHScroll(WPARAM wParam, LPARAM lParam);
     void OnTimer(WPARAM id);
 
+    void EditChanged(Typed edit);
+    void EditLeft(Typed edit);
+    void SendTyped(Typed edit);
     void SetTargetFromEdit();
     void SetGainFromEdit();
     void SetTimeFromEdit();
@@ -71,7 +74,6 @@ private:
     void ShowAeTimeRange(bool minimum);
     void SetAeGainRange(bool minimum);
     void ShowAeGainRange(bool minimum);
-    bool CameraReady() const;
 
     double m_dExposureMin = 0.0;
     double m_dExposureMax = 0.0;

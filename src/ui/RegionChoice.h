@@ -14,7 +14,7 @@ enum class RegionChoice {
     WindowGone, // the page's window went during the dialog: touch nothing
 };
 
-// Runs the region dialog over page's window for camera, starting at rect
+// Runs the area dialog over page's window for camera, starting at rect
 // {left, top, right, bottom} in image pixels.
 RegionChoice ChooseImageRegion(CBaseDialog& page, CameraControl& camera, RECT& rect);
 

@@ -197,4 +197,48 @@ TEST_F(SettingWindowExports, TheDeviceAndVideoPagesShowAndSetTheCamera)
     EXPECT_EQ(SendMessageW(GetDlgItem(video, kSaturationTrack), TBM_GETPOS, 0, 0), 123);
 }
 
+BOOL CALLBACK FindExposurePage(HWND w, LPARAM found)
+{
+    constexpr int kManualGainEdit = 1028;
+    if (GetDlgItem(w, kManualGainEdit))
+        *reinterpret_cast<HWND*>(found) = w;
+    return TRUE;
+}
+
+// Shown and ticked, the exposure page leaves automatic exposure's range
+// following the frame time: after a change of frame speed the reported
+// maximum is the new frame time, not the one the page showed.
+TEST_F(SettingWindowExports, TheExposurePageLeavesTheAeRangeFollowingTheFrameTime)
+{
+    const auto setAeState = dll.Get<decltype(&::CameraSetAeState)>("CameraSetAeState");
+    const auto getRange = dll.Get<decltype(&::CameraGetAeExposureRange)>("CameraGetAeExposureRange");
+    const auto getGainRange = dll.Get<decltype(&::CameraGetAeAnalogGainRange)>("CameraGetAeAnalogGainRange");
+    const auto getFrameTime = dll.Get<decltype(&::CameraGetFrameTime)>("CameraGetFrameTime");
+    const auto setFrameSpeed = dll.Get<decltype(&::CameraSetFrameSpeed)>("CameraSetFrameSpeed");
+    ASSERT_EQ(setAeState(handle, TRUE), 0);
+    ASSERT_EQ(setFrameSpeed(handle, 0), 0);
+    int gainLo = 0, gainHi = 0;
+    ASSERT_EQ(getGainRange(handle, &gainLo, &gainHi), 0);
+
+    ASSERT_EQ(api.CameraSetActivePage(handle, SettingPageExposure, 0), 0);
+    ASSERT_EQ(api.CameraShowSettingPage(handle, TRUE), 0);
+    HWND page = nullptr;
+    EnumChildWindows(SettingsWindow(), FindExposurePage, reinterpret_cast<LPARAM>(&page));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(IsWindowVisible(page));
+    SendMessageW(page, WM_TIMER, 1, 0);
+
+    double before = 0.0, after = 0.0, lo = 0.0, hi = 0.0;
+    ASSERT_EQ(getFrameTime(handle, &before), 0);
+    ASSERT_EQ(setFrameSpeed(handle, 2), 0);
+    ASSERT_EQ(getFrameTime(handle, &after), 0);
+    ASSERT_NE(after, before) << "the frame speeds give one frame time";
+    ASSERT_EQ(getRange(handle, &lo, &hi), 0);
+    EXPECT_EQ(hi, after);
+    int gainLoAfter = 0, gainHiAfter = 0;
+    ASSERT_EQ(getGainRange(handle, &gainLoAfter, &gainHiAfter), 0);
+    EXPECT_EQ(gainLoAfter, gainLo);
+    EXPECT_EQ(gainHiAfter, gainHi);
+}
+
 } // namespace

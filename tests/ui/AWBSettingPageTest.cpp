@@ -156,6 +156,25 @@ TEST_F(WhiteBalancePage, ModesSwitchTheCameraAndTheManualControls)
     EXPECT_EQ(camera->Parameter().m_bWbWinVisible, 0);
 }
 
+TEST_F(WhiteBalancePage, TheWindowButtonSetsTheRegionChosen)
+{
+    ASSERT_EQ(camera->SetWbWindow(20, 30, 100, 60), 0);
+    ShowWb();
+    ClickModal(IDC_WB_WINDOW, [](HWND d) {
+        SendMessageW(GetDlgItem(d, IDC_REGION_WIDTH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"64"));
+        ui_test::Click(d, IDOK);
+    });
+    int l = 0, t = 0, w = 0, h = 0;
+    ASSERT_EQ(camera->GetWbWindow(&l, &t, &w, &h), 0);
+    EXPECT_EQ((std::array<int, 4>{l, t, w, h}), (std::array<int, 4>{20, 30, 64, 60}));
+    ClickModal(IDC_WB_WINDOW, [](HWND d) {
+        SendMessageW(GetDlgItem(d, IDC_REGION_WIDTH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"32"));
+        PostMessageW(d, WM_CLOSE, 0, 0);
+    });
+    ASSERT_EQ(camera->GetWbWindow(&l, &t, &w, &h), 0);
+    EXPECT_EQ(w, 64);
+}
+
 TEST_F(WhiteBalancePage, OneShotShowsTheGainsItLeft)
 {
     ShowWb();

@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,17 @@ protected:
     {
         SendMessageW(Item(id), TBM_SETPOS, TRUE, pos);
         SendMessageW(page->Hwnd(), WM_HSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(Item(id)));
+    }
+    // Clicks the button, which runs a modal dialog; drive works it from a
+    // helper thread and must end it.
+    void ClickModal(int id, const std::function<void(HWND)>& drive)
+    {
+        ui_test::RunModal(
+            [&] {
+                Click(id);
+                return 0;
+            },
+            drive);
     }
     void Tick(UINT_PTR id) { SendMessageW(page->Hwnd(), WM_TIMER, id, 0); }
 

@@ -5,6 +5,7 @@
 #include "resources/resource.h"
 #include "ui/ExpCtlPage.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -263,6 +264,29 @@ TEST_F(ExposurePage, FlickerAndMainsFrequencyReachTheCamera)
     // Without a display the window is not drawn, and its flag stays.
     Click(IDC_EXP_AE_WIN_VISIBLE);
     EXPECT_EQ(camera->Parameter().m_bAeWinVisible, 0);
+}
+
+TEST_F(ExposurePage, TheReferenceWindowButtonSetsTheRegionChosen)
+{
+    ASSERT_EQ(camera->SetAeState(true), 0);
+    ASSERT_EQ(camera->SetAeWindow(10, 10, 64, 48), 0);
+    ShowExposure();
+    const CameraResolution res = camera->CurResolution();
+    int l = 0, t = 0, w = 0, h = 0;
+    // Closed: nothing changes.
+    ClickModal(IDC_EXP_AE_WINDOW, [](HWND d) { PostMessageW(d, WM_CLOSE, 0, 0); });
+    ASSERT_EQ(camera->GetAeWindow(&l, &t, &w, &h), 0);
+    EXPECT_EQ((std::array<int, 4>{l, t, w, h}), (std::array<int, 4>{10, 10, 64, 48}));
+    // The dialog starts at the camera's window; its maximum is the whole image.
+    std::wstring startWidth;
+    ClickModal(IDC_EXP_AE_WINDOW, [&](HWND d) {
+        startWidth = ui_test::ItemText(d, IDC_REGION_WIDTH);
+        ui_test::Click(d, IDC_REGION_MAXIMUM);
+        ui_test::Click(d, IDOK);
+    });
+    EXPECT_EQ(startWidth, L"64");
+    ASSERT_EQ(camera->GetAeWindow(&l, &t, &w, &h), 0);
+    EXPECT_EQ((std::array<int, 4>{l, t, w, h}), (std::array<int, 4>{0, 0, int(res.width), int(res.height)}));
 }
 
 TEST_F(ExposurePage, TheTimerShowsWhatAutomaticExposureChose)
