@@ -1,6 +1,7 @@
 // The settings window of a simulated camera through QMCamera.dll: shown on
 // the calling thread with the parameter panel, hidden, and gone with the camera.
 #include "DllUnderTest.h"
+#include "HostCommonControls.h"
 #include "QMCamera.h"
 
 #include <gtest/gtest.h>
@@ -63,13 +64,7 @@ protected:
     void SetUp() override
     {
         // The host registers the common controls, as the library requires.
-        HMODULE comctl = LoadLibraryW(L"comctl32.dll");
-        ASSERT_NE(comctl, nullptr);
-        auto init = reinterpret_cast<BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*)>(
-            reinterpret_cast<void*>(GetProcAddress(comctl, "InitCommonControlsEx")));
-        ASSERT_NE(init, nullptr);
-        INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_INTERNET_CLASSES};
-        init(&icc);
+        ASSERT_TRUE(RegisterHostCommonControls());
         ASSERT_NE(dll.Module(), nullptr) << dll.Path();
         int count = 0;
         ASSERT_EQ(api.CameraEnumerateDevice(&count), 0);
