@@ -2,6 +2,7 @@
 // QMCamera.dll, on simulated cameras: what the user does on a page reaches
 // the camera as the exports read it back.
 #include "DllUnderTest.h"
+#include "HostCommonControls.h"
 #include "QMCamera.h"
 
 #include <gtest/gtest.h>
@@ -125,13 +126,7 @@ protected:
     void Open(const char* cameras, uint32_t mask = kWithNetworkPage)
     {
         SetEnvironmentVariableA("QMCAMERA_SIMULATOR", cameras);
-        HMODULE comctl = LoadLibraryW(L"comctl32.dll");
-        ASSERT_NE(comctl, nullptr);
-        auto init = reinterpret_cast<BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*)>(
-            reinterpret_cast<void*>(GetProcAddress(comctl, "InitCommonControlsEx")));
-        ASSERT_NE(init, nullptr);
-        INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_INTERNET_CLASSES};
-        init(&icc);
+        ASSERT_TRUE(RegisterHostCommonControls());
         dll = std::make_unique<DllUnderTest>();
         ASSERT_NE(dll->Module(), nullptr) << dll->Path();
         api = std::make_unique<Api>(*dll);
