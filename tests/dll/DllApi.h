@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
+#include <cstring>
+#include <string>
+
 #define QMC_RELIABILITY_EXPORTS(X)                                                                                    \
     X(CameraEnumerateDevice) X(CameraGetEnumIndexInfo) X(CameraInit) X(CameraInitEx) X(CameraInitEx2)                \
     X(CameraInitEx3) X(CameraUnInit) X(CameraPlay) X(CameraPause) X(CameraGetRawImageBuffer) X(CameraGetImageInfo)   \
@@ -51,6 +56,21 @@ protected:
         if (play && api.CameraPlay(h) != CAMERA_STATUS_SUCCESS)
             return nullptr;
         return h;
+    }
+
+    // The "SAVE" group file of the first camera, which closing it writes and
+    // the next opening loads; empty when there is no camera or folder.
+    std::string SavedSettingsPath()
+    {
+        int count = 0;
+        CameraDeviceInfo info{};
+        char appData[MAX_PATH] = {};
+        if (api.CameraEnumerateDevice(&count) != CAMERA_STATUS_SUCCESS ||
+            api.CameraGetEnumIndexInfo(0, &info) != CAMERA_STATUS_SUCCESS ||
+            SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, appData) != S_OK)
+            return {};
+        const std::string product(info.productName, strnlen(info.productName, sizeof info.productName));
+        return std::string(appData) + "\\JXConfig\\" + product + "_Cfg_SAVE.bin";
     }
 
 private:

@@ -5,7 +5,6 @@
 #include "DllApi.h"
 #include "ImportHook.h"
 
-#include <shlobj.h>
 
 #include <fstream>
 #include <iterator>
@@ -106,13 +105,8 @@ TEST_F(ParameterFiles, AFileWithRandomSettingsIsRefusedAndChangesNothing)
 
 TEST_F(ParameterFiles, ABadSaveFileGivesTheFactorySettingsAtTheNextOpenAndIsKept)
 {
-    int count = 0;
-    ASSERT_EQ(api.CameraEnumerateDevice(&count), CAMERA_STATUS_SUCCESS);
-    CameraDeviceInfo info{};
-    ASSERT_EQ(api.CameraGetEnumIndexInfo(0, &info), CAMERA_STATUS_SUCCESS);
-    char appData[MAX_PATH] = {};
-    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, appData), S_OK);
-    const std::string save = std::string(appData) + "\\JXConfig\\" + info.productName + "_Cfg_SAVE.bin";
+    const std::string save = SavedSettingsPath();
+    ASSERT_FALSE(save.empty());
     // Without a stored file the first open has the factory settings; a file
     // another test left would give its own.
     DeleteFileA(save.c_str());
@@ -128,6 +122,7 @@ TEST_F(ParameterFiles, ABadSaveFileGivesTheFactorySettingsAtTheNextOpenAndIsKept
 
     // The next open reads the stored file anew, as another process would.
     const DllApi& fresh = api;
+    int count = 0;
     ASSERT_EQ(fresh.CameraEnumerateDevice(&count), CAMERA_STATUS_SUCCESS);
     ASSERT_EQ(fresh.CameraInit(&h, 0), CAMERA_STATUS_SUCCESS);
     EXPECT_TRUE(ReadAll(save) == broken) << "the file is kept as it was";

@@ -5,7 +5,6 @@
 #include "dll/DllApi.h"
 #include "dll/ThreadCount.h"
 
-#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,11 +33,9 @@ TEST_F(UnplugCycles, EveryUnplugEndsInAReconnectionAndTheThreadsComeBack)
     // Without the settings another test stored the camera opens in its
     // factory settings, streaming without triggers: nothing needs setting
     // up, where a call could meet an unplug the library has not seen yet.
-    CameraDeviceInfo info{};
-    ASSERT_EQ(api.CameraGetEnumIndexInfo(0, &info), CAMERA_STATUS_SUCCESS);
-    char appData[MAX_PATH] = {};
-    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, appData), S_OK);
-    DeleteFileA((std::string(appData) + "\\JXConfig\\" + info.productName + "_Cfg_SAVE.bin").c_str());
+    const std::string save = SavedSettingsPath();
+    ASSERT_FALSE(save.empty());
+    DeleteFileA(save.c_str());
     const int threadsClosed = ThreadsOfThisProcess();
     CameraHandle h = nullptr;
     // The first unplug may come while the camera opens: try again.
