@@ -48,7 +48,10 @@ function(qmc_add_suite name)
     set_tests_properties(${name} PROPERTIES
         PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]"
         FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];Unhandled exception;Unhandled page fault")
-    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600
+    # A Wine helper process that a suite starts can hold CTest's pipe until the
+    # whole run ends, so a suite may be reported only then: the limit is that
+    # of a run, not of one suite.
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 1800
         ENVIRONMENT "QMC_DLL=$<TARGET_FILE:QMCamera>;QMC_DEMO=$<TARGET_FILE:qmc_demo>;QMC_DEF=${PROJECT_SOURCE_DIR}/src/api/QMCamera.def;QMC_OBJDUMP=${QMC_TRIPLE}-objdump;QMC_SOURCE=${PROJECT_SOURCE_DIR}")
 endfunction()
 
