@@ -220,7 +220,7 @@ bool ReadCamera(const std::string& text, SimCameraConfig& camera, std::string& f
         const auto equals = item.find('=');
         if (equals == std::string::npos ||
             !ReadSetting(Trim(item.substr(0, equals)), Trim(item.substr(equals + 1)), camera, given)) {
-            fault = "cannot read \"" + Trim(item) + "\"";
+            fault = "bad setting \"" + Trim(item) + "\"";
             return false;
         }
     }

@@ -99,7 +99,7 @@ TEST(SimulatorValue, ATypeTheSensorsDriverDoesNotTakeIsRefusedNamingBoth)
         {"type=303,sensor=17", "sensor 17 does not take device type 303 (it takes 104)"},
         {"sensor=2;sensor=18,type=300", "sensor 18 does not take device type 300 (it takes 303)"},
         {"type=104", "sensor 2 does not take device type 104"},
-        {"sensor=2,type=7", "cannot read \"type=7\""},
+        {"sensor=2,type=7", "bad setting \"type=7\""},
     };
     for (const auto& c : cases) {
         std::vector<SimCameraConfig> cameras;

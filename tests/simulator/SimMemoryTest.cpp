@@ -3,6 +3,7 @@
 // AND; the erase request clears a user-data page or a sector elsewhere, in
 // its one mode.
 #include "simulator/SimMemory.h"
+#include "simulator/SimMemoryImages.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,26 @@ TEST(SimMemory, EraseRefusesAnotherModeAndAnAddressOutside)
     EXPECT_EQ(At(flash, kMainRecord), 0x00); // nothing erased
     EXPECT_FALSE(flash.Erase(kFlashBytes, CSimMemory::kEraseMode));
     EXPECT_FALSE(flash.Write(kFlashBytes - 1, &zero, 2));
+}
+
+// The records' complement byte makes each byte sum 0xFF: with nothing but
+// the magic, 0xFE for the main record (02 00 AA 55 sum to 0x01) and 0xFF for
+// the name record.
+TEST(SimMemoryImages, RecordsOfNothingButTheirMagicCarryTheDesignsComplementBytes)
+{
+    qmc::sim::SimIdentity empty;
+    for (auto& serial : empty.serial)
+        serial.clear();
+    empty.friendlyName = empty.infoText = empty.productName = empty.portType = "";
+    empty.infoWord = 0;
+    empty.deviceKind = 0;
+    empty.sensorId = 0;
+    empty.paramBlock.assign(712, 0);
+    const qmc::sim::MemoryImage flash = qmc::sim::BuildFlash(empty);
+    EXPECT_EQ(flash[kMainRecord + 864], 0xFE);
+    EXPECT_EQ(flash[0x11000 + 104], 0xFF);
+    EXPECT_EQ(flash[kMainRecord + 1023], 0x00); // the transfer beyond the kept bytes
+    EXPECT_EQ(flash[kMainRecord + 1024], 0xFF); // and erased flash after it
 }
 
 } // namespace
