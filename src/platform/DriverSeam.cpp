@@ -2,6 +2,7 @@
 
 #include "control/DebugLog.h"
 #include "platform/Win32DriverSeam.h"
+#include "simulator/SimCameraConfig.h"
 #include "simulator/SimulatorSeam.h"
 
 #include <mutex>
@@ -27,9 +28,13 @@ std::shared_ptr<CDriverSeam> ChooseSeam()
         DebugLogA("%s is too long\r\n", kSimulatorVariable);
         return std::make_shared<CSimulatorSeam>();
     }
-    if (auto simulator = CSimulatorSeam::FromDescription(std::string(value, length)))
+    const std::string description(value, length);
+    if (auto simulator = CSimulatorSeam::FromDescription(description))
         return simulator;
-    DebugLogA("%s: cannot read \"%s\"\r\n", kSimulatorVariable, value);
+    std::vector<SimCameraConfig> unused;
+    std::string fault;
+    ParseSimulatorValue(description, unused, &fault);
+    DebugLogA("%s: cannot read \"%s\": %s\r\n", kSimulatorVariable, value, fault.c_str());
     return std::make_shared<CSimulatorSeam>();
 }
 

@@ -1,7 +1,6 @@
 #include "simulator/SimCameraConfig.h"
 
-#include "device/DeviceTypes.h"
-
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +11,42 @@ constexpr std::size_t kMaxSerialChars = 32;
 constexpr std::size_t kMaxNameChars = 31;
 constexpr uint32_t kMaxSensorId = 18;
 constexpr uint32_t kMaxIoLines = 8; // more than the library uses, as a device may report
+constexpr uint32_t kDefaultDeviceType = 1;
+constexpr uint32_t kOV5640 = 15;
+
+// The model code a camera's memory holds, and the device type it gives.
+constexpr struct {
+    uint32_t modelCode, deviceType;
+} kModelCodes[] = {
+    {0xAA000001, 1},   {0xAA010001, 2},   {0xAA010002, 3},   {0xAA020001, 4},   {0xAA030002, 5},   {0xAA030001, 6},
+    {0xAA210001, 100}, {0xAA220003, 101}, {0xAA220002, 102}, {0xAA220001, 103}, {0xAA220004, 104}, {0xAA220005, 105},
+    {0xAA040001, 300}, {0xAA050001, 301}, {0xAA060001, 302}, {0xAA070001, 303},
+};
+
+// Per sensor id (1-18), the device types its driver programs a clock and a
+// capture for, in its tables' order; type 200, which no model code gives,
+// is left out. The OV5640 (id 15) has no such table.
+const std::vector<uint32_t> kSensorDeviceTypes[] = {
+    {},
+    {1, 2, 3, 300, 301, 302},           // 1 MT9T001
+    {1, 2, 3, 300, 301, 302, 303},      // 2 AR0130
+    {100, 1, 2, 3, 300, 301, 302},      // 3 MT9P031
+    {100, 1, 2, 3, 300, 301, 302},      // 4 MT9P031 mono
+    {1, 2, 3, 300, 301, 302},           // 5 MT9V024
+    {1, 2, 3, 300, 301, 302},           // 6 MT9V024 mono
+    {1, 2, 3, 300, 301, 302},           // 7 MT9M001 mono
+    {100, 1, 2, 3, 300, 301, 302},      // 8 MT9J003
+    {100, 1, 2, 3, 300, 301, 302},      // 9 MT9J003 mono
+    {100, 1, 2, 3, 300, 301, 302},      // 10 AR0134 mono
+    {100, 1, 2, 3, 300, 301, 302},      // 11 AR0134
+    {1, 2, 3, 300, 301, 302},           // 12 MT9M001
+    {4, 5, 102, 105},                   // 13 IMX290
+    {4, 5, 102, 105},                   // 14 IMX290
+    {},                                 // 15 OV5640: every type
+    {103, 6},                           // 16 IMX206
+    {104},                              // 17 IMX178
+    {303},                              // 18 OV7725
+};
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {
@@ -62,16 +97,6 @@ bool ReadMemory(const std::string& text, SimMemoryKind& out)
     return false;
 }
 
-bool ModelCodeOfType(uint32_t type, uint32_t& modelCode)
-{
-    for (const auto& entry : kModelCodeTypes)
-        if (entry.deviceType == type) {
-            modelCode = entry.modelCode;
-            return true;
-        }
-    return false;
-}
-
 // "a.b.c.d" packed as the system packs a driver version; empty: none.
 bool ReadDriverVersion(const std::string& text, std::optional<uint64_t>& out)
 {
@@ -116,15 +141,27 @@ bool ReadIoLines(const std::string& text, SimCameraConfig& camera)
            ReadNumber(parts[1], kMaxIoLines, camera.outputs);
 }
 
-bool ReadSetting(const std::string& key, const std::string& value, SimCameraConfig& camera)
+// What the keys of one camera said about its device type.
+struct TypeGiven {
+    std::optional<uint32_t> type;
+    bool model = false;
+};
+
+bool ReadSetting(const std::string& key, const std::string& value, SimCameraConfig& camera, TypeGiven& given)
 {
     uint32_t number = 0;
     if (key == "sensor")
         return ReadNumber(value, kMaxSensorId, camera.sensorId) && camera.sensorId != 0;
-    if (key == "type")
-        return ReadNumber(value, UINT32_MAX, number) && ModelCodeOfType(number, camera.modelCode);
-    if (key == "model")
+    if (key == "type") {
+        if (!ReadNumber(value, UINT32_MAX, number) || !ModelCodeOfDeviceType(number, camera.modelCode))
+            return false;
+        given.type = number;
+        return true;
+    }
+    if (key == "model") {
+        given.model = true;
         return ReadNumber(value, UINT32_MAX, camera.modelCode);
+    }
     if (key == "memory")
         return ReadMemory(value, camera.memory);
     if (key == "sn") {
@@ -158,37 +195,100 @@ bool ReadSetting(const std::string& key, const std::string& value, SimCameraConf
     return false;
 }
 
-bool ReadCamera(const std::string& text, SimCameraConfig& camera)
+bool SensorTakesType(uint32_t sensorId, uint32_t type)
+{
+    const auto types = DeviceTypesOfSensor(sensorId);
+    return sensorId == kOV5640 || std::find(types.begin(), types.end(), type) != types.end();
+}
+
+std::string TypeList(const std::vector<uint32_t>& types)
+{
+    std::string list;
+    for (const uint32_t type : types)
+        list += (list.empty() ? "" : ", ") + std::to_string(type);
+    return list;
+}
+
+// The sensor is checked against the type once every key is read, as the
+// keys come in any order.
+bool ReadCamera(const std::string& text, SimCameraConfig& camera, std::string& fault)
 {
     if (Trim(text).empty())
         return true; // a camera with every default
+    TypeGiven given;
     for (const auto& item : Split(text, ',')) {
         const auto equals = item.find('=');
-        if (equals == std::string::npos)
+        if (equals == std::string::npos ||
+            !ReadSetting(Trim(item.substr(0, equals)), Trim(item.substr(equals + 1)), camera, given)) {
+            fault = "bad setting \"" + Trim(item) + "\"";
             return false;
-        if (!ReadSetting(Trim(item.substr(0, equals)), Trim(item.substr(equals + 1)), camera))
-            return false;
+        }
     }
+    if (given.type && !SensorTakesType(camera.sensorId, *given.type)) {
+        fault = "sensor " + std::to_string(camera.sensorId) + " does not take device type " +
+                std::to_string(*given.type) + " (it takes " + TypeList(DeviceTypesOfSensor(camera.sensorId)) + ")";
+        return false;
+    }
+    if (!given.type && !given.model)
+        ModelCodeOfDeviceType(DefaultDeviceTypeOfSensor(camera.sensorId), camera.modelCode);
     return true;
 }
 
 } // namespace
 
-bool ParseSimulatorValue(const std::string& text, std::vector<SimCameraConfig>& cameras)
+std::vector<uint32_t> DeviceTypesOfSensor(uint32_t sensorId)
+{
+    if (sensorId == 0 || sensorId > kMaxSensorId)
+        return {};
+    if (sensorId == kOV5640) {
+        std::vector<uint32_t> every;
+        for (const auto& entry : kModelCodes)
+            every.push_back(entry.deviceType);
+        return every;
+    }
+    return kSensorDeviceTypes[sensorId];
+}
+
+uint32_t DefaultDeviceTypeOfSensor(uint32_t sensorId)
+{
+    const auto types = DeviceTypesOfSensor(sensorId);
+    if (types.empty() || std::find(types.begin(), types.end(), kDefaultDeviceType) != types.end())
+        return kDefaultDeviceType;
+    return types.front();
+}
+
+bool ModelCodeOfDeviceType(uint32_t deviceType, uint32_t& modelCode)
+{
+    for (const auto& entry : kModelCodes)
+        if (entry.deviceType == deviceType) {
+            modelCode = entry.modelCode;
+            return true;
+        }
+    return false;
+}
+
+bool ParseSimulatorValue(const std::string& text, std::vector<SimCameraConfig>& cameras, std::string* fault)
 {
     std::vector<SimCameraConfig> parsed;
+    std::string why;
     uint32_t count = 0;
     if (ReadNumber(Trim(text), kMaxCameras, count)) {
         parsed.resize(count);
     } else {
         for (const auto& part : Split(text, ';')) {
             SimCameraConfig camera;
-            if (!ReadCamera(part, camera))
+            if (!ReadCamera(part, camera, why)) {
+                if (fault)
+                    *fault = why;
                 return false;
+            }
             parsed.push_back(camera);
         }
-        if (parsed.size() > kMaxCameras)
+        if (parsed.size() > kMaxCameras) {
+            if (fault)
+                *fault = "more than " + std::to_string(kMaxCameras) + " cameras";
             return false;
+        }
     }
     cameras.insert(cameras.end(), parsed.begin(), parsed.end());
     return true;

@@ -54,5 +54,20 @@ struct SimCameraConfig {
 // default cameras; otherwise cameras separated by ';', each a ','-separated
 // list of key=value (sensor, type or model, memory, sn, name, fpga,
 // firmware, desc, driver, inuse, unplug=after:for[:times] in ms, trigger=mode mask,
-// io=inputs:outputs); an empty entry is a camera with every default. False, and nothing added, when any part cannot be read.
-bool ParseSimulatorValue(const std::string& text, std::vector<SimCameraConfig>& cameras);
+// io=inputs:outputs); an empty entry is a camera with every default. A camera
+// given neither type nor model gets a device type its sensor's driver takes;
+// a type the driver does not take cannot be read. False, and nothing added,
+// when any part cannot be read; then fault, when given, says which and why.
+bool ParseSimulatorValue(const std::string& text, std::vector<SimCameraConfig>& cameras,
+                         std::string* fault = nullptr);
+
+// The device types whose boards a sensor's driver sets up and captures from,
+// in the order its tables list them; empty for an unknown sensor id. The
+// OV5640's driver touches no device resource and takes every type.
+std::vector<uint32_t> DeviceTypesOfSensor(uint32_t sensorId);
+// The type a camera described by its sensor alone gets: type 1, the default,
+// where the driver takes it, else the first type the driver lists.
+uint32_t DefaultDeviceTypeOfSensor(uint32_t sensorId);
+// The model code a camera's memory holds for a device type; false for a
+// type no model code gives.
+bool ModelCodeOfDeviceType(uint32_t deviceType, uint32_t& modelCode);

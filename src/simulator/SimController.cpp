@@ -204,7 +204,7 @@ bool CSimController::ExecuteWrite(const Request& request)
             return false;
         uint32_t address = 0;
         std::memcpy(&address, request.data, sizeof(address));
-        return m_Flash.ErasePage(address, kFlashPageBytes);
+        return request.index <= 0xFF && m_Flash.Erase(address, static_cast<uint8_t>(request.index));
     }
     case kReqWriteFlash:
         return m_Flash.Write((uint32_t(request.value) << 16) | request.index, request.data, length);

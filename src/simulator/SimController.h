@@ -25,7 +25,6 @@ class CSimController {
 public:
     static constexpr uint32_t kEepromBytes = 16 * 1024;
     static constexpr uint32_t kFlashBytes = 1024 * 1024;
-    static constexpr uint32_t kFlashPageBytes = 256;
     static constexpr uint32_t kMaxConfigChunk = 1024;
     static constexpr uint8_t kBusNoAnswer = 0x02; // no chip acknowledged
 
@@ -91,7 +90,7 @@ private:
     CSimGpio m_Gpio;
     CSimSensorBus m_SensorBus;
     CSimMemory m_Eeprom{kEepromBytes};
-    CSimMemory m_Flash{kFlashBytes};
+    CSimMemory m_Flash{kFlashBytes, CSimMemory::Kind::Flash};
     uint16_t m_BoardId;
     uint16_t m_FirmwareVersion;
     bool m_Transferring = false;

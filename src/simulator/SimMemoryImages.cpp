@@ -1,9 +1,6 @@
 #include "simulator/SimMemoryImages.h"
 
 #include "QMCamera.h"
-#include "device/EEPromDataLayout.h"
-#include "device/FlashDataRecords.h"
-#include "device/ResolutionTableBuilder.h"
 #include "simulator/SimMemory.h"
 
 #include <algorithm>
@@ -13,9 +10,45 @@
 namespace qmc::sim {
 namespace {
 
-using namespace qmc::eeprom;
-
 constexpr uint8_t kErased = 0xFF;
+constexpr uint32_t kTextBytes = 32;
+constexpr uint32_t kParamBlockBytes = 712;
+constexpr uint32_t kSerialLevels = 3;
+
+// EEPROM: 16 KiB; the fields start at 0x3800, the user data at 0x3C00.
+constexpr uint32_t kEepromBytes = 16 * 1024;
+constexpr uint32_t kEepromBase = 0x3800;
+constexpr uint32_t kEepromUserDataBytes = 512;
+constexpr uint32_t kHeaderMagic = 0xEEAA0001, kHeaderVersion = 1;
+
+// Where each field lies from the EEPROM base, in the two layouts.
+struct EepromLayout {
+    uint32_t serial[kSerialLevels], friendlyName, infoText, productName, portType;
+    uint32_t infoWord, deviceKindWord, paramBlock;
+};
+constexpr EepromLayout kWithoutHeader = {{0, 32, 64}, 96, 128, 160, 988, 984, 1020, 192};
+constexpr EepromLayout kWithHeader = {{8, 40, 72}, 104, 136, 168, 200, 232, 236, 248};
+constexpr uint32_t kWithHeaderSensorId = 240;
+
+// Flash: 1 MiB, two checksummed records at one of two address sets.
+constexpr uint32_t kFlashBytes = 1024 * 1024;
+constexpr uint32_t kFlashUserDataBytes = 4096;
+constexpr uint32_t kMainRecordAt = 0x10000, kNameRecordAt = 0x11000;
+constexpr uint32_t kGigeMainRecordAt = 0x58000, kGigeNameRecordAt = 0x59000;
+constexpr uint16_t kNetworkDeviceKind = 0x2001;
+
+// The main record: kept bytes of its 1024-byte transfer and their fields.
+namespace mainrec {
+constexpr uint32_t kMagic = 0x55AA0002, kTransferBytes = 1024, kKeptBytes = 872;
+constexpr uint32_t kSerial0 = 8, kInfoText = 40, kProductName = 72, kPortType = 104;
+constexpr uint32_t kInfoWord = 136, kDeviceKindWord = 140, kSensorId = 144, kParamBlock = 152, kComplement = 864;
+} // namespace mainrec
+
+// The name record, in a 256-byte transfer.
+namespace namerec {
+constexpr uint32_t kMagic = 0x55AA0001, kTransferBytes = 256, kKeptBytes = 108;
+constexpr uint32_t kSerial1 = 8, kSerial2 = 40, kFriendlyName = 72, kComplement = 104;
+} // namespace namerec
 
 // Offsets in the parameter block of the fields the images fill.
 namespace pb {
@@ -42,12 +75,6 @@ void PutText(MemoryImage& image, uint32_t offset, const std::string& text)
 {
     std::memset(image.data() + offset, 0, kTextBytes);
     std::memcpy(image.data() + offset, text.data(), std::min<size_t>(text.size(), kTextBytes));
-}
-
-void CopyText(char (&field)[kTextBytes], const std::string& text)
-{
-    std::memset(field, 0, kTextBytes);
-    std::memcpy(field, text.data(), std::min<size_t>(text.size(), kTextBytes));
 }
 
 MemoryImage ParamBlockOf(const SimIdentity& id)
@@ -97,8 +124,7 @@ void PutImage(MemoryImage& memory, uint32_t address, const void* data, size_t by
     std::memcpy(memory.data() + address, data, bytes);
 }
 
-void PutEepromFields(MemoryImage& eeprom, const EepromFieldOffsets& at, const SimIdentity& id,
-                     uint32_t deviceKindWord)
+void PutEepromFields(MemoryImage& eeprom, const EepromLayout& at, const SimIdentity& id)
 {
     for (uint32_t level = 0; level < kSerialLevels; ++level)
         PutText(eeprom, kEepromBase + at.serial[level], id.serial[level]);
@@ -107,32 +133,28 @@ void PutEepromFields(MemoryImage& eeprom, const EepromFieldOffsets& at, const Si
     PutText(eeprom, kEepromBase + at.productName, id.productName);
     PutText(eeprom, kEepromBase + at.portType, id.portType);
     Put32(eeprom, kEepromBase + at.infoWord, id.infoWord);
-    Put32(eeprom, kEepromBase + at.deviceKindWord, deviceKindWord);
+    Put32(eeprom, kEepromBase + at.deviceKindWord, id.DeviceKindWord());
     const MemoryImage block = ParamBlockOf(id);
     PutImage(eeprom, kEepromBase + at.paramBlock, block.data(), block.size());
 }
 
+// A record's complement byte makes the 8-bit sum of its kept bytes 0xFF.
+void SealRecord(MemoryImage& record, uint32_t keptBytes, uint32_t complementAt)
+{
+    record[complementAt] = 0;
+    uint8_t sum = 0;
+    for (uint32_t i = 0; i < keptBytes; ++i)
+        sum = uint8_t(sum + record[i]);
+    record[complementAt] = uint8_t(~sum);
+}
+
 // A camera's factory resolution is its sensor's full frame: the largest
-// preset the sensor offers (the AR0130's whole 1280 x 960 array).
+// preset the camera offers for the sensor (the AR0130's 1280 x 960).
 uint32_t FullFramePresetOf(uint32_t sensorId)
 {
-    qmc::PresetSelection selection{};
-    if (!qmc::PresetSelectionFor(sensorId, &selection) || selection.mask == 0)
-        return 0;
-    uint32_t best = 0;
-    uint64_t bestArea = 0;
-    for (uint32_t index = 0; index < 32; ++index) {
-        if (!(selection.mask & (1u << index)))
-            continue;
-        CameraResolution preset{};
-        const qmc::PresetContext context{sensorId, 1u << index, 0xFFFF, 0xFFFF, 0};
-        if (qmc::FillResolutionPresets(context, &preset, 1) != 1)
-            continue;
-        const uint64_t area = uint64_t(preset.width) * preset.height;
-        if (area > bestArea)
-            best = index, bestArea = area;
-    }
-    return best;
+    // Index of that preset per sensor id 1-18 (0 for others).
+    constexpr uint32_t kFullFrame[] = {0, 7, 5, 11, 11, 12, 12, 9, 14, 14, 5, 5, 9, 15, 15, 11, 18, 20, 1};
+    return sensorId < std::size(kFullFrame) ? kFullFrame[sensorId] : 0;
 }
 
 } // namespace
@@ -187,17 +209,17 @@ MemoryImage BlankEeprom() { return MemoryImage(kEepromBytes, kErased); }
 MemoryImage BuildEepromLayout0(const SimIdentity& id)
 {
     MemoryImage eeprom = BlankEeprom();
-    PutEepromFields(eeprom, kLayout0, id, id.DeviceKindWord());
+    PutEepromFields(eeprom, kWithoutHeader, id);
     return eeprom;
 }
 
 MemoryImage BuildEepromLayout1(const SimIdentity& id)
 {
     MemoryImage eeprom = BlankEeprom();
-    Put32(eeprom, kEepromBase + kHeaderMagicOffset, kHeaderMagic);
-    Put32(eeprom, kEepromBase + kHeaderVersionOffset, kHeaderVersion);
-    PutEepromFields(eeprom, kLayout1, id, id.DeviceKindWord());
-    Put32(eeprom, kEepromBase + kLayout1.sensorId, id.sensorId);
+    Put32(eeprom, kEepromBase, kHeaderMagic);
+    Put32(eeprom, kEepromBase + 4, kHeaderVersion);
+    PutEepromFields(eeprom, kWithHeader, id);
+    Put32(eeprom, kEepromBase + kWithHeaderSensorId, id.sensorId);
     return eeprom;
 }
 
@@ -205,30 +227,32 @@ MemoryImage BlankFlash() { return MemoryImage(kFlashBytes, kErased); }
 
 void PutMainRecord(MemoryImage& flash, uint32_t address, const SimIdentity& id)
 {
-    FlashMainRecord record{};
-    CopyText(record.serial0, id.serial[0]);
-    CopyText(record.infoText, id.infoText);
-    CopyText(record.productName, id.productName);
-    CopyText(record.portType, id.portType);
-    record.infoWord = id.infoWord;
-    record.deviceKindWord = id.DeviceKindWord();
-    record.sensorId = id.sensorId;
+    using namespace mainrec;
+    MemoryImage record(kTransferBytes, 0);
+    Put32(record, 0, kMagic);
+    PutText(record, kSerial0, id.serial[0]);
+    PutText(record, kInfoText, id.infoText);
+    PutText(record, kProductName, id.productName);
+    PutText(record, kPortType, id.portType);
+    Put32(record, kInfoWord, id.infoWord);
+    Put32(record, kDeviceKindWord, id.DeviceKindWord());
+    Put32(record, kSensorId, id.sensorId);
     const MemoryImage block = ParamBlockOf(id);
-    std::memcpy(record.paramBlock, block.data(), kParamBlockBytes);
-    SealRecord(record, kMainRecordMagic);
-    std::fill_n(flash.begin() + address, kMainRecordTransferBytes, 0);
-    PutImage(flash, address, &record, sizeof record);
+    PutImage(record, kParamBlock, block.data(), block.size());
+    SealRecord(record, kKeptBytes, kComplement);
+    PutImage(flash, address, record.data(), record.size()); // kept bytes, then zeros
 }
 
 void PutNameRecord(MemoryImage& flash, uint32_t address, const SimIdentity& id)
 {
-    FlashNameRecord record{};
-    CopyText(record.serial1, id.serial[1]);
-    CopyText(record.serial2, id.serial[2]);
-    CopyText(record.friendlyName, id.friendlyName);
-    SealRecord(record, kNameRecordMagic);
-    std::fill_n(flash.begin() + address, kNameRecordTransferBytes, 0);
-    PutImage(flash, address, &record, sizeof record);
+    using namespace namerec;
+    MemoryImage record(kTransferBytes, 0);
+    Put32(record, 0, kMagic);
+    PutText(record, kSerial1, id.serial[1]);
+    PutText(record, kSerial2, id.serial[2]);
+    PutText(record, kFriendlyName, id.friendlyName);
+    SealRecord(record, kKeptBytes, kComplement);
+    PutImage(flash, address, record.data(), record.size()); // kept bytes, then zeros
 }
 
 void CorruptRecord(MemoryImage& flash, uint32_t address)
@@ -242,24 +266,24 @@ void CorruptRecord(MemoryImage& flash, uint32_t address)
 MemoryImage BuildFlash(const SimIdentity& id)
 {
     MemoryImage flash = BlankFlash();
-    PutMainRecord(flash, kFlashSet.mainRecord, id);
-    PutNameRecord(flash, kFlashSet.nameRecord, id);
+    PutMainRecord(flash, kMainRecordAt, id);
+    PutNameRecord(flash, kNameRecordAt, id);
     return flash;
 }
 
 MemoryImage BuildGigeFlash(const SimIdentity& first, const SimIdentity& second)
 {
     MemoryImage flash = BuildFlash(first);
-    PutMainRecord(flash, kGigeFlashSet.mainRecord, second);
-    PutNameRecord(flash, kGigeFlashSet.nameRecord, second);
+    PutMainRecord(flash, kGigeMainRecordAt, second);
+    PutNameRecord(flash, kGigeNameRecordAt, second);
     return flash;
 }
 
 MemoryImage BuildGigeFlashSplit(const SimIdentity& mainAtFirst, const SimIdentity& nameAtSecond)
 {
     MemoryImage flash = BlankFlash();
-    PutMainRecord(flash, kFlashSet.mainRecord, mainAtFirst);
-    PutNameRecord(flash, kGigeFlashSet.nameRecord, nameAtSecond);
+    PutMainRecord(flash, kMainRecordAt, mainAtFirst);
+    PutNameRecord(flash, kGigeNameRecordAt, nameAtSecond);
     return flash;
 }
 
@@ -272,7 +296,7 @@ SimIdentity IdentityFor(const SimCameraConfig& config)
     id.serial[0] = config.serialNumber;
     id.friendlyName = config.friendlyName;
     id.sensorId = config.sensorId;
-    id.deviceKind = network ? kBoardGigeFlash : kUsbDeviceKind;
+    id.deviceKind = network ? kNetworkDeviceKind : kUsbDeviceKind;
     SimPropertyProfile profile;
     profile.modelCode = config.modelCode;
     profile.userDataBytes = flash ? kFlashUserDataBytes : kEepromUserDataBytes;

@@ -29,9 +29,9 @@ struct SimBoardClock {
 // 48 MHz oscillator.
 SimBoardClock StandardBoardClock(uint32_t deviceType);
 
-// Counters of the FPGA's PLL as its reconfiguration words hold them: the
-// inverse of the library's DRP table. A counter that does not count (its
-// code 0, or never written) reads 0.
+// Counters of the FPGA's PLL, read from where each bit of their codes sits
+// in the reconfiguration words. A counter whose code is 0 (never written)
+// reads 0.
 struct SimPllCounters {
     uint32_t m = 0, n = 0;
     std::array<uint32_t, 6> c{};

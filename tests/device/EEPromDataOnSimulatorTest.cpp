@@ -218,6 +218,33 @@ TEST(EEPromDataOnSimulator, FailedFlashWriteIsReportedAndRetried)
     EXPECT_STREQ(name, "retry me");
 }
 
+// Flash clears bits only: a record written over the old one without its
+// erase is the AND of both, which the record's checksum gives away.
+TEST(EEPromDataOnSimulator, ARecordWrittenWithoutEraseIsRefusedOnLoad)
+{
+    const MemoryImage newer = BuildFlash(Named("Newer"));
+    const std::vector<uint8_t> record(newer.begin() + kFlashSet.mainRecord,
+                                      newer.begin() + kFlashSet.mainRecord + kMainRecordTransferBytes);
+    for (const bool erase : {false, true}) {
+        SCOPED_TRACE(erase ? "erased first" : "not erased");
+        SimulatedMemory camera(SimMemoryKind::Flash, BuildFlash(Named("Older")));
+        auto data = CreateEEPromData(&camera.Device());
+        ASSERT_NE(data, nullptr);
+        if (erase) {
+            ASSERT_EQ(camera.Device().EraseFlash(kFlashSet.mainRecord, 0), 0);
+        }
+        ASSERT_EQ(camera.Device().WriteFlash(kFlashSet.mainRecord, kMainRecordTransferBytes, record.data()), 0);
+        auto* flash = dynamic_cast<CFlashData*>(data.get());
+        ASSERT_NE(flash, nullptr);
+        EXPECT_EQ(flash->LoadMainRecord(kFlashSet.mainRecord), erase ? 0 : -1);
+        auto again = CreateEEPromData(&camera.Device());
+        EXPECT_EQ(again != nullptr, erase);
+        if (again) {
+            EXPECT_EQ(ProductOf(*again), "Newer product");
+        }
+    }
+}
+
 TEST(EEPromDataOnSimulator, EepromParamBlockIsOneRequestThenCached)
 {
     SimulatedMemory camera(SimMemoryKind::Eeprom1, BuildEepromLayout1(Named("P")));

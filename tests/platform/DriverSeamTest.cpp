@@ -53,13 +53,24 @@ TEST_F(SeamSwitch, TheVariableSelectsTheDescribedSimulatedCameras)
     }
 }
 
+// The log names what could not be read, and for a type the sensor's driver
+// does not take, the sensor and the type.
 TEST_F(SeamSwitch, AnUnreadableValueGivesNoCameraRatherThanRealHardware)
 {
-    LogCapture log;
-    auto* simulator = dynamic_cast<CSimulatorSeam*>(ChooseWith("sensor=99").get());
-    ASSERT_NE(simulator, nullptr);
-    EXPECT_EQ(simulator->CameraCount(), 0u);
-    EXPECT_TRUE(LogCapture::Contains("QMCAMERA_SIMULATOR: cannot read \"sensor=99\""));
+    const struct {
+        const char* value;
+        const char* logged;
+    } cases[] = {
+        {"sensor=99", "QMCAMERA_SIMULATOR: cannot read \"sensor=99\""},
+        {"sensor=13,type=1", "sensor 13 does not take device type 1"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        auto* simulator = dynamic_cast<CSimulatorSeam*>(ChooseWith(c.value).get());
+        ASSERT_NE(simulator, nullptr) << c.value;
+        EXPECT_EQ(simulator->CameraCount(), 0u) << c.value;
+        EXPECT_TRUE(LogCapture::Contains(c.logged)) << c.value;
+    }
 }
 
 TEST_F(SeamSwitch, InstallReturnsThePreviousSeam)

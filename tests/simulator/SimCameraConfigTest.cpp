@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 TEST(SimulatorValue, APlainCountGivesThatManyReadyColourCameras)
@@ -57,6 +60,53 @@ TEST(SimulatorValue, AnyUnreadablePartRejectsTheWholeValue)
         std::vector<SimCameraConfig> cameras;
         EXPECT_FALSE(ParseSimulatorValue(text, cameras)) << text;
         EXPECT_TRUE(cameras.empty()) << text;
+    }
+}
+
+// Described by its sensor alone, a camera gets type 1 where the sensor's
+// driver sets up that board, else the first type the driver lists; a given
+// type or model is kept.
+TEST(SimulatorValue, ACameraGivenOnlyItsSensorGetsATypeItsDriverTakes)
+{
+    const struct {
+        const char* text;
+        uint32_t modelCode;
+    } cases[] = {
+        {"sensor=2", 0xAA000001},           {"sensor=3", 0xAA000001},  {"sensor=10", 0xAA000001},
+        {"sensor=13", 0xAA020001},          {"sensor=14", 0xAA020001}, {"sensor=15", 0xAA000001},
+        {"sensor=16", 0xAA220001},          {"sensor=17", 0xAA220004}, {"sensor=18", 0xAA070001},
+        {"sensor=14,type=102", 0xAA220002}, {"model=0x12345678,sensor=18", 0x12345678},
+    };
+    for (const auto& c : cases) {
+        std::vector<SimCameraConfig> cameras;
+        ASSERT_TRUE(ParseSimulatorValue(c.text, cameras)) << c.text;
+        ASSERT_EQ(cameras.size(), 1u);
+        EXPECT_EQ(cameras[0].modelCode, c.modelCode) << c.text;
+    }
+    for (uint32_t sensor = 1; sensor <= 18; ++sensor) {
+        const auto types = DeviceTypesOfSensor(sensor);
+        EXPECT_NE(std::find(types.begin(), types.end(), DefaultDeviceTypeOfSensor(sensor)), types.end()) << sensor;
+    }
+}
+
+TEST(SimulatorValue, ATypeTheSensorsDriverDoesNotTakeIsRefusedNamingBoth)
+{
+    const struct {
+        const char* text;
+        const char* fault;
+    } cases[] = {
+        {"sensor=13,type=1", "sensor 13 does not take device type 1 (it takes 4, 5, 102, 105)"},
+        {"type=303,sensor=17", "sensor 17 does not take device type 303 (it takes 104)"},
+        {"sensor=2;sensor=18,type=300", "sensor 18 does not take device type 300 (it takes 303)"},
+        {"type=104", "sensor 2 does not take device type 104"},
+        {"sensor=2,type=7", "bad setting \"type=7\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<SimCameraConfig> cameras;
+        std::string fault;
+        EXPECT_FALSE(ParseSimulatorValue(c.text, cameras, &fault)) << c.text;
+        EXPECT_TRUE(cameras.empty()) << c.text;
+        EXPECT_NE(fault.find(c.fault), std::string::npos) << c.text << ": " << fault;
     }
 }
 

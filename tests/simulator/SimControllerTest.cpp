@@ -216,8 +216,10 @@ TEST_F(SimControllerTest, MemoriesAreBoundedPlainArrays)
     EXPECT_FALSE(Write(kReqWriteFlash, 0x0010, 0x0000, {7}));
     EXPECT_EQ(Read(kReqReadFlash, 0x000F, 0xFFFE, 2), (std::vector<uint8_t>{7, 8}));
     EXPECT_TRUE(Write(kReqWriteFlash, 0x0001, 0x00FF, {1, 2}));
-    EXPECT_TRUE(Write(kReqEraseFlash, 0, 0, {0x80, 0x00, 0x01, 0x00})); // the page 0x10000-0x100FF
-    EXPECT_EQ(Read(kReqReadFlash, 0x0001, 0x00FF, 2), (std::vector<uint8_t>{0xFF, 2}));
+    EXPECT_FALSE(Write(kReqEraseFlash, 0, 1, {0x80, 0x00, 0x01, 0x00})); // no erase of mode 1
+    EXPECT_EQ(Read(kReqReadFlash, 0x0001, 0x00FF, 2), (std::vector<uint8_t>{1, 2}));
+    EXPECT_TRUE(Write(kReqEraseFlash, 0, 0, {0x80, 0x00, 0x01, 0x00})); // the sector 0x10000-0x10FFF
+    EXPECT_EQ(Read(kReqReadFlash, 0x0001, 0x00FF, 2), (std::vector<uint8_t>{0xFF, 0xFF}));
 }
 
 TEST_F(SimControllerTest, WhileTheCpuIsHeldInResetOnlyItsReleaseWorks)
