@@ -98,6 +98,9 @@ public:
     void CountLostFrame() { m_Bucket.CountLost(); }
     void SetStreamError(int status) { m_Bucket.SetStatus(status); }
     void SetSpaceListener(std::function<void()> listener) { m_Bucket.SetSpaceListener(std::move(listener)); }
+    // Keeps the pool for reads that outlive their stream; empty when no
+    // shared pointer owns it.
+    std::shared_ptr<CFrameBucket> SharePool() const { return m_Bucket.weak_from_this().lock(); }
 
 private:
     CFrameBucket& m_Bucket;

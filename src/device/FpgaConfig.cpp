@@ -3,10 +3,12 @@
 // sensor set-up.
 #include "device/UsbCamera.h"
 
+#include "control/DebugLog.h"
 #include "device/FpgaImages.h"
 #include "device/FpgaTypes.h"
 #include "platform/Clock.h"
 #include "platform/DriverInterface.h"
+#include "platform/DriverSeam.h"
 
 #include <mutex>
 #include <vector>
@@ -58,14 +60,22 @@ int CheckFlashBootedFpga(CUsbCamera& camera)
 }
 
 // The image is inflated and checked before the FPGA is touched, so that a
-// damaged image leaves a configured FPGA running.
+// damaged image, or a stand-in on a real camera, leaves a configured FPGA
+// running. Only the simulator takes stand-ins.
 int DownloadImage(CUsbCamera& camera)
 {
-    const qmc::FpgaImageEntry* entry =
-        qmc::FindFpgaImage(qmc::FpgaImageKind::Bitstream, qmc::FpgaBitstreamSlot(camera.GetDeviceType()));
+    const uint32_t slot = qmc::FpgaBitstreamSlot(camera.GetDeviceType());
+    const qmc::FpgaImageEntry* entry = qmc::FindFpgaImage(qmc::FpgaImageKind::Bitstream, slot);
     std::vector<uint8_t> image;
-    if (!entry || !qmc::InflateFpgaImage(*entry, image))
+    if (!entry || !qmc::InflateFpgaImage(*entry, image)) {
+        DebugLogA("FPGA image fpga-%u.zlib is missing or damaged\r\n", static_cast<unsigned>(slot));
         return CAMERA_STATUS_FPGA_FAILED;
+    }
+    if (qmc::IsStandInBitstream(image) && CDriverSeam::Get()->ReachesHardware()) {
+        DebugLogA("FPGA image fpga-%u.zlib is a stand-in: this camera needs the real one\r\n",
+                  static_cast<unsigned>(slot));
+        return CAMERA_STATUS_FPGA_FAILED;
+    }
     if (camera.BeginFpgaConfig() != CAMERA_STATUS_SUCCESS)
         return CAMERA_STATUS_FPGA_FAILED;
     const int sent = camera.SendFpgaData(image.data(), static_cast<uint32_t>(image.size()));

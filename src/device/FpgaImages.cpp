@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <cstring>
 
 namespace qmc {
 
@@ -53,6 +54,13 @@ bool InflateFpgaImage(const FpgaImageEntry& entry, std::vector<std::uint8_t>& ou
         return false;
     }
     return true;
+}
+
+bool IsStandInBitstream(const std::vector<std::uint8_t>& image)
+{
+    constexpr std::size_t kPrefixBytes = sizeof(standin::kTagPrefix) - 1;
+    return image.size() >= standin::kTagOffset + kPrefixBytes &&
+           std::memcmp(image.data() + standin::kTagOffset, standin::kTagPrefix, kPrefixBytes) == 0;
 }
 
 } // namespace qmc

@@ -41,6 +41,10 @@ void SetFpgaImageTable(const FpgaImageEntry* entries, std::size_t count);
 // exactly the entry's inflated size. On failure out is left empty.
 bool InflateFpgaImage(const FpgaImageEntry& entry, std::vector<std::uint8_t>& out);
 
+// True for an inflated image that says it is a stand-in: one a real FPGA
+// must never be given.
+bool IsStandInBitstream(const std::vector<std::uint8_t>& image);
+
 // Stand-in bitstream: what the generator writes and the simulated FPGA checks.
 // All u32 fields are little-endian.
 namespace standin {

@@ -2,6 +2,7 @@
 
 #include "control/DebugLog.h"
 #include "device/IOObject.h"
+#include "platform/Clock.h"
 #include "QMCamera.h"
 
 #include <process.h>
@@ -12,6 +13,7 @@ namespace {
 
 std::atomic<CIOPoolMgr*> g_ProcessPool{nullptr};
 constexpr DWORD kStartWaitMs = 2000;
+constexpr uint32_t kFailedDequeuePauseMs = 10;
 
 uint32_t ProcessorCount()
 {
@@ -113,10 +115,12 @@ bool CIOPoolMgr::Dispatch(BOOL ok, DWORD bytes, ULONG_PTR key, OVERLAPPED* overl
             return false;
         }
         if (!overlapped) {
-            // Nothing was dequeued: the port itself failed, and waiting on it
-            // again would only fail again.
+            // Nothing was dequeued. The worker carries on, as the pool has no
+            // other to take its place; the pause keeps a lasting failure from
+            // spinning.
             DebugLog(L"--------unknown err--------\n");
-            return false;
+            SleepMs(kFailedDequeuePauseMs);
+            return true;
         }
     }
     if (key && key != kStopKey)

@@ -389,6 +389,22 @@ int CUsbCamera::WriteFlash(uint32_t address, uint16_t length, const void* data)
     return ControlTransfer(kReqWriteFlash, High(address), Low(address), 0, nullptr, length, data);
 }
 
+// Two registers in this order: the operands of one `|` may be evaluated
+// either way round, and the FPGA takes a pair as it arrives. The OR of both
+// results, the second written even when the first failed.
+static int WriteTwo(CUsbCamera& camera, uint16_t firstReg, uint16_t firstValue, uint16_t secondReg,
+                    uint16_t secondValue)
+{
+    const int first = camera.WriteFpgaReg(firstReg, firstValue);
+    return first | camera.WriteFpgaReg(secondReg, secondValue);
+}
+
+// A 32-bit quantity, high half first.
+static int WritePair(CUsbCamera& camera, uint16_t highReg, uint16_t lowReg, uint32_t value)
+{
+    return WriteTwo(camera, highReg, High(value), lowReg, Low(value));
+}
+
 // ---- Capture and frame ring ----
 
 int CUsbCamera::SetStreamGate(bool open)
@@ -408,8 +424,7 @@ int CUsbCamera::SetCaptureWindow(uint16_t x, uint16_t y, uint16_t width, uint16_
 {
     const uint32_t frameBytes = uint32_t(width) * height * bitsPerPixel / 8;
     if (UsesRegisterMapB(m_DeviceType))
-        return WriteFpgaReg(kBFrameBytesHigh, High(frameBytes)) |
-               WriteFpgaReg(kBFrameBytesLow, Low(frameBytes));
+        return WritePair(*this, kBFrameBytesHigh, kBFrameBytesLow, frameBytes);
     int result = WriteFpgaReg(kAWindowY, y);
     result |= WriteFpgaReg(kAWindowX, x);
     result |= WriteFpgaReg(kAWindowA, a);
@@ -451,7 +466,7 @@ int CUsbCamera::SetTriggerTiming(uint16_t a, uint16_t b)
         return WriteFpgaReg(kBTriggerTiming, a);
     if (!UsesRegisterMapA(m_DeviceType))
         return CAMERA_STATUS_NOT_SUPPORTED;
-    return WriteFpgaReg(kATriggerTimingA, a) | WriteFpgaReg(kATriggerTimingB, b);
+    return WriteTwo(*this, kATriggerTimingA, a, kATriggerTimingB, b);
 }
 
 int CUsbCamera::SetTriggerFrameCount(uint32_t count)
@@ -474,7 +489,7 @@ int CUsbCamera::SetTriggerJitterTime(uint32_t, uint32_t time)
         return WriteFpgaReg(kBJitter, Low(time));
     if (!UsesRegisterMapA(m_DeviceType))
         return CAMERA_STATUS_NOT_SUPPORTED;
-    return WriteFpgaReg(kAJitterHigh, High(time)) | WriteFpgaReg(kAJitterLow, Low(time));
+    return WritePair(*this, kAJitterHigh, kAJitterLow, time);
 }
 
 int CUsbCamera::SetTriggerDelayTime(uint32_t delay)
@@ -482,11 +497,11 @@ int CUsbCamera::SetTriggerDelayTime(uint32_t delay)
     if (UsesRegisterMapB(m_DeviceType)) {
         if (delay > kMaxMapBTime)
             return CAMERA_STATUS_OUT_OF_RANGE;
-        return WriteFpgaReg(kBDelayLow, Low(delay)) | WriteFpgaReg(kBDelayHigh, Bits16To23(delay));
+        return WriteTwo(*this, kBDelayLow, Low(delay), kBDelayHigh, Bits16To23(delay));
     }
     if (!UsesRegisterMapA(m_DeviceType))
         return CAMERA_STATUS_NOT_SUPPORTED;
-    return WriteFpgaReg(kADelayHigh, High(delay)) | WriteFpgaReg(kADelayLow, Low(delay));
+    return WritePair(*this, kADelayHigh, kADelayLow, delay);
 }
 
 int CUsbCamera::SetTriggerSignalType(uint32_t, uint32_t type)
@@ -632,11 +647,6 @@ static int WriteMapBTimingByte(CUsbCamera& camera, bool highByte, uint16_t bits)
     return camera.WriteFpgaReg(kBTimingHigh, static_cast<uint16_t>(kept | (highByte ? bits << 8 : bits)));
 }
 
-static int WritePair(CUsbCamera& camera, uint16_t highReg, uint16_t lowReg, uint32_t value)
-{
-    return camera.WriteFpgaReg(highReg, High(value)) | camera.WriteFpgaReg(lowReg, Low(value));
-}
-
 // Where an output's strobe delay (PWM period) or pulse width (PWM high
 // time) goes on each map.
 struct OutputTimingRegisters {
@@ -699,8 +709,9 @@ int CUsbCamera::SetOutputIOPWM(uint32_t output, uint32_t period, uint32_t highTi
     }
     if (!IsOutput0Or1(output))
         return CAMERA_STATUS_NOT_SUPPORTED;
-    return WriteOutputPair(*this, kDelayRegisters, output, period) |
-           WriteOutputPair(*this, kWidthRegisters, output, highTime);
+    // The period first, then the high time.
+    const int result = WriteOutputPair(*this, kDelayRegisters, output, period);
+    return result | WriteOutputPair(*this, kWidthRegisters, output, highTime);
 }
 
 // ---- Guide port ----

@@ -116,19 +116,59 @@ bool CUsbFrameReceiver::WaitIdle(DWORD limitMs)
     return true;
 }
 
-void CUsbFrameReceiver::CancelRequests()
+bool CUsbFrameReceiver::CancelRequests()
 {
     ForgetWriter();
     std::lock_guard lock(m_Lock);
-    // Reads a driver never gave back are abandoned with the rest.
-    for (FrameReadContext* context : m_PendingList) {
-        if (context->buffer && m_pWriter)
-            m_pWriter->CancelWriteBuffer(context->buffer);
-    }
-    m_PendingList.clear();
+    // A pending read still owns its context and buffer: the driver writes
+    // into the one and completes the other.
+    if (!m_PendingList.empty())
+        return false;
+    for (FrameReadContext* context : m_FreeList)
+        context->buffer.reset();
     m_FreeList.clear();
-    m_nOutstanding = 0;
     m_Contexts.reset();
+    return true;
+}
+
+void CUsbFrameReceiver::Destroy(std::unique_ptr<CUsbFrameReceiver> receiver, DWORD limitMs)
+{
+    if (!receiver)
+        return;
+    if (receiver->WaitIdle(limitMs) && receiver->CancelRequests())
+        return;
+    DebugLogA("%p: reads still pending at close\r\n", static_cast<void*>(receiver.get()));
+    receiver.release()->Abandon();
+}
+
+void CUsbFrameReceiver::Abandon()
+{
+    ForgetWriter();
+    {
+        std::lock_guard lock(m_Lock);
+        m_bStreaming = 0;
+        m_bAbandoned = true;
+        if (m_pWriter)
+            m_pKeptPool = m_pWriter->SharePool();
+        m_pWriter = nullptr; // the pool's writer may go with its camera
+        if (!m_PendingList.empty())
+            return;
+    }
+    // The last read came back in the meantime.
+    CancelRequests();
+    delete this;
+}
+
+// A buffer whose read brought no frame goes back to the pool.
+void CUsbFrameReceiver::GiveBack(const std::shared_ptr<CFrameBuffer>& buffer, uint32_t bytes)
+{
+    if (m_pWriter) {
+        m_pWriter->CancelWriteBuffer(buffer);
+        if (bytes != 0)
+            m_pWriter->CountLostFrame();
+    } else if (m_pKeptPool) {
+        m_pKeptPool->Writer().CancelWriteBuffer(buffer);
+    }
 }
 
 uint32_t CUsbFrameReceiver::Outstanding()
@@ -213,27 +253,32 @@ void CUsbFrameReceiver::CommitFrame(const std::shared_ptr<CFrameBuffer>& buffer)
 
 void CUsbFrameReceiver::OnIOComplete(uint32_t bytes, OVERLAPPED* overlapped)
 {
-    std::lock_guard lock(m_Lock);
-    auto* context = reinterpret_cast<FrameReadContext*>(overlapped);
-    const auto it = std::find(m_PendingList.begin(), m_PendingList.end(), context);
-    if (it == m_PendingList.end())
-        return; // not one of ours, or abandoned already
-    --m_nOutstanding;
-    std::shared_ptr<CFrameBuffer> buffer = std::move(context->buffer);
-    if (m_pWriter && buffer) {
-        if (bytes == m_nFrameLength) {
-            CommitFrame(buffer);
-        } else {
-            m_pWriter->CancelWriteBuffer(buffer);
-            if (bytes != 0)
-                m_pWriter->CountLostFrame();
+    {
+        std::lock_guard lock(m_Lock);
+        auto* context = reinterpret_cast<FrameReadContext*>(overlapped);
+        const auto it = std::find(m_PendingList.begin(), m_PendingList.end(), context);
+        if (it == m_PendingList.end())
+            return; // not one of ours
+        --m_nOutstanding;
+        std::shared_ptr<CFrameBuffer> buffer = std::move(context->buffer);
+        if (buffer) {
+            if (m_pWriter && bytes == m_nFrameLength)
+                CommitFrame(buffer);
+            else
+                GiveBack(buffer, bytes);
         }
+        m_PendingList.erase(it);
+        m_FreeList.push_back(context);
+        const ULONG_PTR status = context->overlapped.Internal;
+        if (m_bStreaming && status != kStatusSuccess && status != kStatusCancelled)
+            FailStream();
+        if (m_bStreaming && !m_bError)
+            PostReads();
+        if (!m_bAbandoned || !m_PendingList.empty())
+            return;
     }
-    m_PendingList.erase(it);
-    m_FreeList.push_back(context);
-    const ULONG_PTR status = context->overlapped.Internal;
-    if (m_bStreaming && status != kStatusSuccess && status != kStatusCancelled)
-        FailStream();
-    if (m_bStreaming && !m_bError)
-        PostReads();
+    // The last read of a closed stream: nothing can reach this key any more.
+    DebugLogA("%p: the last late read came back\r\n", static_cast<void*>(this));
+    CancelRequests();
+    delete this;
 }

@@ -15,6 +15,7 @@
 #include "platform/Mutexes.h"
 
 class CDriverSeam;
+class CFrameBucket;
 class CFrameBuffer;
 class CQMDevice;
 class FrameBucketWriter;
@@ -59,7 +60,16 @@ public:
     void Stop();
     // True when every read came back within the limit.
     bool WaitIdle(DWORD limitMs = kIdleLimitMs);
-    void CancelRequests();
+    // Frees the contexts once no read is pending; false (and nothing freed)
+    // while one is.
+    bool CancelRequests();
+    // Ends a receiver whose stream is stopped. A read still pending after
+    // the limit can write into its buffer and complete on this key at any
+    // time: then the receiver lets go of the frame pool's writer but keeps
+    // its contexts, their buffers and itself until the last such read has
+    // come back, gives the buffers back to the pool and frees itself. One
+    // that never comes back keeps them for good.
+    static void Destroy(std::unique_ptr<CUsbFrameReceiver> receiver, DWORD limitMs = kIdleLimitMs);
 
     void OnIOComplete(uint32_t bytes, OVERLAPPED* overlapped) override;
 
@@ -76,6 +86,8 @@ private:
     void FailStream();                             // m_Lock held
     void OnSpace();
     void ForgetWriter();
+    void Abandon();
+    void GiveBack(const std::shared_ptr<CFrameBuffer>& buffer, uint32_t bytes); // m_Lock held
 
     HANDLE m_hStream;
     CQMDevice* m_pDevice;
@@ -93,4 +105,6 @@ private:
     const uint32_t m_nHeaderBytes;
     std::shared_ptr<CDriverSeam> m_pSeam;
     std::unique_ptr<FrameReadContext[]> m_Contexts;
+    bool m_bAbandoned = false;                // the stream is gone; reads still pending
+    std::shared_ptr<CFrameBucket> m_pKeptPool; // where an abandoned receiver's buffers go back
 };

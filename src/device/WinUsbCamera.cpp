@@ -56,7 +56,7 @@ void ConvertLinkText(const uint8_t* driverText, char (&out)[sizeof(LinkInfo::tex
 } // namespace
 
 CWinUsbCamera::CWinUsbCamera(const char* devicePath, const char* description, const char* driverVersion)
-    : CUsbCamera(devicePath, description, driverVersion)
+    : CUsbCamera(devicePath, description, driverVersion), m_nCloseWaitMs(CUsbFrameReceiver::kIdleLimitMs)
 {
 }
 
@@ -179,6 +179,8 @@ int CWinUsbCamera::GetLinkInfo(LinkInfo* info)
     BOOL ok;
     {
         std::lock_guard lock(m_DeviceLock);
+        if (m_hDevice == INVALID_HANDLE_VALUE)
+            return CAMERA_STATUS_NO_HANDLE;
         ok = CDriverSeam::Get()->DeviceIoControl(m_hDevice, IOCTL_GET_LINK_INFO, nullptr, 0, answer,
                                                  sizeof(answer), &returned, nullptr);
     }
@@ -317,10 +319,7 @@ int CWinUsbCamera::OpenStream(FrameBucketWriter* writer, const SensorInitParam* 
 void CWinUsbCamera::DestroyReceiver()
 {
     DebugLogA("Close and destroy usb frame receiver\r\n");
-    if (!m_pReceiver->WaitIdle())
-        DebugLogA("%p: reads still pending at close\r\n", static_cast<void*>(m_pReceiver.get()));
-    m_pReceiver->CancelRequests();
-    m_pReceiver.reset();
+    CUsbFrameReceiver::Destroy(std::move(m_pReceiver), m_nCloseWaitMs);
 }
 
 int CWinUsbCamera::CloseStream()

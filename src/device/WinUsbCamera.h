@@ -44,6 +44,11 @@ public:
                         uint16_t readLength, void* readBuffer,
                         uint16_t writeLength, const void* writeData) override;
 
+protected:
+    // How long a stream close waits for its cancelled reads; tests of a
+    // driver that is slower than that need not wait as long.
+    void SetCloseWaitLimit(DWORD ms) { m_nCloseWaitMs = ms; }
+
 private:
     int OpenDeviceHandle();
     void CloseDeviceHandle();
@@ -62,4 +67,5 @@ private:
     HANDLE m_hStream = INVALID_HANDLE_VALUE;
     CVendorRequestChannel m_Channel{kInitialRequestBufferBytes};
     std::unique_ptr<CUsbFrameReceiver> m_pReceiver;
+    DWORD m_nCloseWaitMs;
 };

@@ -37,6 +37,9 @@ public:
     // the key; false when the association failed.
     virtual bool AssociateWithCompletionPort(HANDLE handle, HANDLE port, ULONG_PTR key,
                                              DWORD concurrency) = 0;
+    // True only for the system's driver stack: cameras behind any other seam
+    // are simulated, and only those may be given stand-in FPGA images.
+    virtual bool ReachesHardware() const { return false; }
 
     // The seam in force; the first call chooses it from the environment.
     static std::shared_ptr<CDriverSeam> Get();

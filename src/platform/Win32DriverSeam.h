@@ -16,4 +16,5 @@ public:
     BOOL CancelIoEx(HANDLE handle, OVERLAPPED* overlapped) override;
     bool AssociateWithCompletionPort(HANDLE handle, HANDLE port, ULONG_PTR key,
                                      DWORD concurrency) override;
+    bool ReachesHardware() const override { return true; }
 };

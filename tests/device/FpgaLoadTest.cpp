@@ -1,11 +1,14 @@
 // FPGA download and version check on the simulator, through the real seam.
 #include "FpgaOnSimulator.h"
 #include "FakeEEPromData.h"
+#include "ForwardingSeam.h"
 #include "LogCapture.h"
 #include "device/FpgaImages.h"
 #include "device/FpgaTypes.h"
 
 #include <vector>
+
+#include <zlib.h>
 
 using namespace qmc;
 
@@ -22,6 +25,14 @@ std::vector<uint8_t> StandIn(uint32_t slot)
     EXPECT_TRUE(entry && InflateFpgaImage(*entry, image));
     return image;
 }
+
+// The simulated camera as the library would see a real one: behind a seam
+// that reaches hardware.
+class RealCameraSeam final : public ForwardingSeam {
+public:
+    using ForwardingSeam::ForwardingSeam;
+    bool ReachesHardware() const override { return true; }
+};
 } // namespace
 
 class FpgaLoad : public FpgaOnSimulator {};
@@ -134,6 +145,63 @@ TEST_F(FpgaLoad, DamagedImageLeavesTheFpgaUntouched)
         EXPECT_TRUE(Fpga([](auto& f) { return f.IsConfigured(); }));
         EXPECT_EQ(Version(), 0x0001);
     }
+    SetFpgaImageTable(nullptr, 0);
+}
+
+// The build's images are stand-ins: a real camera that needs one keeps the
+// FPGA it has, and the log says which image is missing.
+TEST_F(FpgaLoad, StandInImageIsNeverSentToARealCamera)
+{
+    const struct {
+        const char* what;
+        uint32_t type;
+        qmc::sim::SimFpgaPowerOn powerOn;
+        uint16_t version;
+        const char* image;
+    } cases[] = {
+        {"other version", 100, qmc::sim::SimFpgaPowerOn::Configured, 0x1304, "fpga-100.zlib"},
+        {"type 101 always loads", 101, qmc::sim::SimFpgaPowerOn::Configured, 0x1207, "fpga-0.zlib"},
+        {"blank", 5, qmc::sim::SimFpgaPowerOn::Blank, 0, "fpga-5.zlib"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimUsbCamera& camera = Open(c.type, [&](Options& o) {
+            o.powerOn = c.powerOn;
+            o.version = c.version;
+        });
+        SeamOverride<RealCameraSeam> real;
+        LogCapture log;
+        EXPECT_EQ(camera.LoadFpga(), -59);
+        EXPECT_TRUE(LogCapture::Contains(c.image));
+        EXPECT_EQ(Fpga([](auto& f) { return f.ProgPulses(); }), 0u);
+        EXPECT_EQ(PinWrites(FpgaPinsFor(c.type).prog), 0u);
+        EXPECT_TRUE(RequestsOf(kConfigStep).empty());
+        EXPECT_TRUE(RequestsOf(kConfigData).empty());
+        const bool configured = c.powerOn == qmc::sim::SimFpgaPowerOn::Configured;
+        EXPECT_EQ(Fpga([](auto& f) { return f.IsConfigured(); }), configured);
+        if (configured) {
+            EXPECT_EQ(Version(), c.version);
+        }
+    }
+}
+
+// What keeps stand-ins off real cameras is the image, not the camera: a
+// real image is sent to one.
+TEST_F(FpgaLoad, RealImageIsSentToARealCamera)
+{
+    std::vector<uint8_t> image = StandIn(4);
+    image[standin::kTagOffset] ^= 0x20; // no longer says it is a stand-in
+    uLongf packedBytes = compressBound(uLong(image.size()));
+    std::vector<uint8_t> packed(packedBytes);
+    ASSERT_EQ(compress(packed.data(), &packedBytes, image.data(), uLong(image.size())), Z_OK);
+    const FpgaImageEntry table[] = {
+        {FpgaImageKind::Bitstream, 4, packed.data(), uint32_t(packedBytes), uint32_t(image.size())}};
+    SetFpgaImageTable(table, std::size(table));
+    SimUsbCamera& camera = Open(4, [](Options& o) { o.version = 0x0001; });
+    SeamOverride<RealCameraSeam> real;
+    camera.LoadFpga();
+    EXPECT_EQ(Fpga([](auto& f) { return f.ProgPulses(); }), 1u);
+    EXPECT_EQ(RequestsOf(kConfigData).size(), Chunks(uint32_t(image.size())));
     SetFpgaImageTable(nullptr, 0);
 }
 

@@ -1,11 +1,13 @@
 #include "device/IOObject.h"
 #include "device/IOPoolMgr.h"
+#include "ManualClock.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -81,16 +83,23 @@ TEST(IOPool, FailedCompletionWithOverlappedStillReachesTheObject)
     EXPECT_EQ(pool.Stop(2000), 0);
 }
 
-TEST(IOPool, AFailureWithoutOverlappedEndsTheWorker)
+// A dequeue that fails without a packet must not cost the pool its worker;
+// each one pauses it, so that a lasting failure cannot spin.
+TEST(IOPool, FailuresWithoutOverlappedPauseTheWorkerAndItCarriesOn)
 {
+    ManualClockScope clock;
     CIOPoolMgr pool(1);
     pool.Start();
     constexpr LONG kStatusUnsuccessful = static_cast<LONG>(0xC0000001);
-    QueueStatus(pool.Port(), 0, nullptr, kStatusUnsuccessful);
+    constexpr int kFailures = 3;
+    for (int i = 0; i < kFailures; ++i)
+        QueueStatus(pool.Port(), 0, nullptr, kStatusUnsuccessful);
     CountingObject object;
     OVERLAPPED overlapped{};
     PostQueuedCompletionStatus(pool.Port(), 1, reinterpret_cast<ULONG_PTR>(&object), &overlapped);
-    EXPECT_FALSE(WaitCalls(object, 1, 200)); // the only worker has ended
+    ASSERT_TRUE(WaitCalls(object, 1)); // the only worker is still there
+    EXPECT_EQ(object.last, &overlapped);
+    EXPECT_EQ(clock->Sleeps(), std::vector<uint32_t>(kFailures, 10));
     EXPECT_EQ(pool.Stop(2000), 0);
 }
 

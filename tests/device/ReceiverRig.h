@@ -75,8 +75,7 @@ public:
     ~ReceiverRig()
     {
         receiver->Stop();
-        receiver->WaitIdle(kTeardownIdleMs);
-        receiver->CancelRequests();
+        CUsbFrameReceiver::Destroy(std::move(receiver), kTeardownIdleMs);
         CDriverSeam::Get()->CloseHandle(pipe);
         pool.Stop();
     }

@@ -275,33 +275,43 @@ TEST_F(UsbCameraOnSimulator, NullOutputsAreRefusedWithoutATransfer)
     EXPECT_TRUE(Requests().empty());
 }
 
-TEST_F(UsbCameraOnSimulator, MultiRegisterWritesReportTheOrOfTheirResultsAndSendEveryWrite)
+// Each pair goes out high half first (map B's delay: low word, then bits
+// 16-23), whatever order the compiler would give two operands of one `|`.
+TEST_F(UsbCameraOnSimulator, MultiRegisterWritesSendEveryWriteInOrderAndReportTheOrOfTheirResults)
 {
     struct Case {
         const char* name;
         uint32_t type;
         std::function<int(CUsbCamera&)> call;
-        std::size_t writes;
+        std::vector<uint16_t> registers; // in the order they must reach the FPGA
     };
     const Case cases[] = {
-        {"SetTriggerTiming", 1, [](CUsbCamera& c) { return c.SetTriggerTiming(1, 2); }, 2},
-        {"SetTriggerJitterTime", 1, [](CUsbCamera& c) { return c.SetTriggerJitterTime(0, 0x10002); }, 2},
-        {"SetTriggerDelayTimeMapA", 1, [](CUsbCamera& c) { return c.SetTriggerDelayTime(0x10002); }, 2},
-        {"SetTriggerDelayTimeMapB", 300, [](CUsbCamera& c) { return c.SetTriggerDelayTime(0x10002); }, 2},
-        {"SetStrobeDelayTime", 1, [](CUsbCamera& c) { return c.SetStrobeDelayTime(0, 5); }, 2},
-        {"SetStrobePulseWidth", 1, [](CUsbCamera& c) { return c.SetStrobePulseWidth(1, 5); }, 2},
-        {"SetCaptureWindowMapB", 300, [](CUsbCamera& c) { return c.SetCaptureWindow(0, 0, 64, 64, 0, 0, 8); }, 2},
-        {"SetCaptureWindowMapA", 1, [](CUsbCamera& c) { return c.SetCaptureWindow(0, 0, 64, 64, 0, 0, 8); }, 6},
-        {"SetOutputIOPWM", 1, [](CUsbCamera& c) { return c.SetOutputIOPWM(1, 10, 5); }, 4},
-        {"SetIoConfig", 1, [](CUsbCamera& c) { return c.SetIoConfig(0, 0, 0, 0); }, 1},
-        {"SetStreamGate", 1, [](CUsbCamera& c) { return c.SetStreamGate(true); }, 1},
+        {"SetTriggerTiming", 1, [](CUsbCamera& c) { return c.SetTriggerTiming(1, 2); }, {17, 18}},
+        {"SetTriggerJitterTime", 1, [](CUsbCamera& c) { return c.SetTriggerJitterTime(0, 0x10002); }, {12, 13}},
+        {"SetTriggerDelayTimeMapA", 1, [](CUsbCamera& c) { return c.SetTriggerDelayTime(0x10002); }, {14, 15}},
+        {"SetTriggerDelayTimeMapB", 300, [](CUsbCamera& c) { return c.SetTriggerDelayTime(0x10002); }, {6, 5}},
+        {"SetStrobeDelayTimeOutput0", 1, [](CUsbCamera& c) { return c.SetStrobeDelayTime(0, 5); }, {22, 23}},
+        {"SetStrobeDelayTimeOutput1", 1, [](CUsbCamera& c) { return c.SetStrobeDelayTime(1, 5); }, {31, 32}},
+        {"SetStrobePulseWidthOutput0", 1, [](CUsbCamera& c) { return c.SetStrobePulseWidth(0, 5); }, {20, 21}},
+        {"SetStrobePulseWidthOutput1", 1, [](CUsbCamera& c) { return c.SetStrobePulseWidth(1, 5); }, {29, 30}},
+        {"SetCaptureWindowMapB", 300, [](CUsbCamera& c) { return c.SetCaptureWindow(0, 0, 64, 64, 0, 0, 8); }, {1, 2}},
+        {"SetCaptureWindowMapA", 1, [](CUsbCamera& c) { return c.SetCaptureWindow(0, 0, 64, 64, 0, 0, 8); },
+         {25, 26, 27, 28, 33, 34}},
+        {"SetOutputIOPWMOutput0", 1, [](CUsbCamera& c) { return c.SetOutputIOPWM(0, 10, 5); }, {22, 23, 20, 21}},
+        {"SetOutputIOPWMOutput1", 1, [](CUsbCamera& c) { return c.SetOutputIOPWM(1, 10, 5); }, {31, 32, 29, 30}},
+        {"SetIoConfig", 1, [](CUsbCamera& c) { return c.SetIoConfig(0, 0, 0, 0); }, {16}},
+        {"SetStreamGate", 1, [](CUsbCamera& c) { return c.SetStreamGate(true); }, {7}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SimUsbCamera& camera = Open(c.type);
         Fault(0xD6, SimFault::WrongStatus); // the first write fails
         EXPECT_EQ(c.call(camera), CAMERA_STATUS_TRANSFER_FAILED);
-        EXPECT_EQ(CountOf(0xD6), c.writes);
+        std::vector<uint16_t> written;
+        for (const SimRequest& r : Requests())
+            if (r.code == 0xD6)
+                written.push_back(r.index);
+        EXPECT_EQ(written, c.registers);
     }
 }
 

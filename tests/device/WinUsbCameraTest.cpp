@@ -1,3 +1,5 @@
+#include "ForwardingSeam.h"
+#include "HeldReadsSeam.h"
 #include "control/FrameBucket.h"
 #include "device/IOPoolMgr.h"
 #include "device/UsbFrameReceiver.h"
@@ -60,6 +62,7 @@ public:
     }
     // FPGA loading has its own tests; the stream needs none.
     int LoadFpga() override { return CAMERA_STATUS_SUCCESS; }
+    using CWinUsbCamera::SetCloseWaitLimit;
 };
 
 class WinUsbCameraTest : public ::testing::Test {
@@ -88,11 +91,12 @@ protected:
         camera->WithController([&](CSimController& c) { c.Eeprom().Bytes() = image; return 0; });
         return camera;
     }
-    int OpenStream(CWinUsbCamera& camera)
+    int OpenStream(CWinUsbCamera& camera) { return OpenStream(camera, bucket); }
+    int OpenStream(CWinUsbCamera& camera, CFrameBucket& pool)
     {
         SensorInitParam param{};
         param.mediaType = SizedSensor::MediaType();
-        return camera.OpenStream(&bucket.AttachWriter(), &param);
+        return camera.OpenStream(&pool.AttachWriter(), &param);
     }
     void ExpectClosed(const TestCamera& camera)
     {
@@ -110,19 +114,13 @@ protected:
 
 // Passes everything to the simulator but lets a test change the link
 // information the driver answers.
-class LinkAnswerSeam final : public CDriverSeam {
+class LinkAnswerSeam final : public ForwardingSeam {
 public:
     using Change = std::function<void(uint8_t* answer, DWORD* returned)>;
     LinkAnswerSeam(std::shared_ptr<CDriverSeam> inner, Change change)
-        : m_Inner(std::move(inner)), m_Change(std::move(change))
+        : ForwardingSeam(std::move(inner)), m_Change(std::move(change))
     {
     }
-    std::vector<DeviceInterfaceEntry> ListInterfaces(const GUID& c) override { return m_Inner->ListInterfaces(c); }
-    HANDLE CreateFileA(const char* p, DWORD a, DWORD s, DWORD c, DWORD f) override
-    {
-        return m_Inner->CreateFileA(p, a, s, c, f);
-    }
-    BOOL CloseHandle(HANDLE h) override { return m_Inner->CloseHandle(h); }
     BOOL DeviceIoControl(HANDLE h, DWORD code, const void* in, DWORD inBytes, void* out, DWORD outBytes,
                          DWORD* returned, OVERLAPPED* o) override
     {
@@ -131,16 +129,8 @@ public:
             m_Change(static_cast<uint8_t*>(out), returned);
         return ok;
     }
-    BOOL ReadFile(HANDLE h, void* b, DWORD n, DWORD* r, OVERLAPPED* o) override { return m_Inner->ReadFile(h, b, n, r, o); }
-    BOOL CancelIo(HANDLE h) override { return m_Inner->CancelIo(h); }
-    BOOL CancelIoEx(HANDLE h, OVERLAPPED* o) override { return m_Inner->CancelIoEx(h, o); }
-    bool AssociateWithCompletionPort(HANDLE h, HANDLE p, ULONG_PTR k, DWORD c) override
-    {
-        return m_Inner->AssociateWithCompletionPort(h, p, k, c);
-    }
 
 private:
-    std::shared_ptr<CDriverSeam> m_Inner;
     Change m_Change;
 };
 
@@ -255,6 +245,20 @@ TEST_F(WinUsbCameraTest, LinkInformationIsExactlySeventyThreeBytes)
     camera.CloseDevice();
 }
 
+TEST_F(WinUsbCameraTest, LinkInformationNeedsTheDeviceHandle)
+{
+    const auto sim0 = AddCamera();
+    TestCamera camera(sim0->Path());
+    LinkInfo info{};
+    EXPECT_EQ(camera.GetLinkInfo(&info), CAMERA_STATUS_NO_HANDLE);
+    EXPECT_EQ(camera.GetLinkInfo(nullptr), CAMERA_STATUS_INVALID_ARGUMENT);
+    EXPECT_FALSE(camera.IsInUse());
+    ASSERT_EQ(camera.OpenDevice(0), 0);
+    EXPECT_EQ(camera.GetLinkInfo(&info), 0);
+    camera.CloseDevice();
+    EXPECT_EQ(camera.GetLinkInfo(&info), CAMERA_STATUS_NO_HANDLE);
+}
+
 TEST_F(WinUsbCameraTest, StreamWithoutDeviceOrReceiverFails)
 {
     const auto sim0 = AddCamera();
@@ -347,4 +351,63 @@ TEST_F(WinUsbCameraTest, ErrorWhileStreamingIsDeviceLostAndTheNextOpenClearsIt)
     EXPECT_EQ(bucket.Status(), 0);
     camera.CloseDevice();
     ExpectClosed(camera);
+}
+
+// A driver may give cancelled reads back after the close has given up
+// waiting for them, writing into their buffers and completing on the
+// receiver's key: until then the buffers stay out of use and the receiver
+// stays, and afterwards both are given back.
+TEST_F(WinUsbCameraTest, ReadsThatOutliveTheCloseKeepTheirBuffersAndReceiverUntilTheyComeBack)
+{
+    const auto sim0 = AddCamera();
+    TestCamera camera(sim0->Path());
+    ASSERT_EQ(camera.OpenDevice(0), 0);
+    camera.SetCloseWaitLimit(0); // the driver below gives nothing back in time
+    SeamOverride<HeldReadsSeam> driver;
+    const auto pool = std::make_shared<CFrameBucket>(CFrameBucket::kCameraBuffers); // shared, as a camera's
+    FrameBucketReader* reader = pool->AddReader();
+    ASSERT_EQ(OpenStream(camera, *pool), 0);
+    const uint32_t frameLength = camera.Receiver()->FrameLength();
+    ASSERT_EQ(camera.StartReceiver(), 0);
+    driver->CompleteFrame(frameLength, 0x11);
+    ASSERT_TRUE(WaitFor([&] { return pool->Committed() == 1; }));
+    const auto first = driver->Pending(false);
+    ASSERT_FALSE(first.empty());
+
+    // A restart: every read cancelled and none back yet.
+    LogCapture log;
+    ASSERT_EQ(camera.CloseStream(), 0);
+    pool->Rewind();
+    EXPECT_TRUE(LogCapture::Contains("reads still pending at close"));
+    EXPECT_EQ(camera.Receiver(), nullptr);
+    ASSERT_EQ(OpenStream(camera, *pool), 0);
+    ASSERT_EQ(camera.StartReceiver(), 0);
+    const auto second = driver->Pending(false);
+    ASSERT_FALSE(second.empty());
+    for (const auto& read : second)
+        for (const auto& old : first)
+            ASSERT_NE(read.buffer, old.buffer) << "a new read shares a buffer the driver still writes into";
+
+    // A frame of the new stream in the reader's hands, then the late writes.
+    driver->CompleteFrame(frameLength, 0x33);
+    std::shared_ptr<CFrameBuffer> frame;
+    ASSERT_EQ(reader->RequestFrame(frame, 1000), 0);
+    driver->ReturnCancelled(0xEE);
+    ASSERT_TRUE(WaitFor([&] { return LogCapture::Contains("the last late read came back"); }));
+    const std::vector<uint8_t> image(frame->Image(), frame->Image() + frameLength - frame->payloadOffset);
+    EXPECT_EQ(image, std::vector<uint8_t>(image.size(), 0x33));
+
+    // The old buffers are the pool's again: once the frame is released the
+    // new stream lends every buffer but the newest.
+    reader->ReleaseFrame();
+    EXPECT_TRUE(WaitFor([&] {
+        return driver->Pending(false).size() == std::size_t(CFrameBucket::kCameraBuffers - 1);
+    }));
+
+    ASSERT_EQ(camera.CloseStream(), 0);
+    driver->ReturnCancelled(0);
+    EXPECT_TRUE(WaitFor([&] { return pool.use_count() == 1; })); // no receiver keeps the pool
+    camera.CloseDevice();
+    ExpectClosed(camera);
+    pool->RemoveReader(reader);
 }

@@ -35,6 +35,7 @@ TEST_F(SeamSwitch, WithoutTheVariableTheSystemDriverIsUsed)
 {
     auto seam = ChooseWith(nullptr);
     EXPECT_NE(dynamic_cast<CWin32DriverSeam*>(seam.get()), nullptr);
+    EXPECT_TRUE(seam->ReachesHardware()); // only its cameras are real
     EXPECT_EQ(CDriverSeam::Get(), seam); // chosen once
 }
 
@@ -48,6 +49,7 @@ TEST_F(SeamSwitch, TheVariableSelectsTheDescribedSimulatedCameras)
     for (const Case& c : cases) {
         auto* simulator = dynamic_cast<CSimulatorSeam*>(ChooseWith(c.value).get());
         ASSERT_NE(simulator, nullptr) << c.value;
+        EXPECT_FALSE(simulator->ReachesHardware()) << c.value;
         EXPECT_EQ(simulator->CameraCount(), c.cameras) << c.value;
         EXPECT_EQ(simulator->ListInterfaces(kCameraInterfaceClass).size(), c.cameras) << c.value;
     }
