@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -127,9 +128,10 @@ std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end(
 
 class ParameterFiles : public ParameterPanel {
 protected:
-    // Clicks id, then answers the file dialog it opens with path (empty:
-    // cancels); what the dialog proposed comes back.
-    std::wstring ChooseFile(int id, const std::wstring& path)
+    // Clicks id, then answers the file dialog it opens with the path that
+    // answer makes of the name it proposes (empty: cancels); the proposed
+    // name comes back.
+    std::wstring ChooseFile(int id, const std::function<std::wstring(const std::wstring&)>& answer)
     {
         std::wstring proposed;
         ui_test::RunModal(
@@ -139,9 +141,13 @@ protected:
             },
             [&](HWND d) {
                 proposed = ui_test::FileDialogName(d);
-                ui_test::AnswerFileDialog(d, path);
+                ui_test::AnswerFileDialog(d, answer(proposed));
             });
         return proposed;
+    }
+    std::wstring ChooseFile(int id, const std::wstring& path)
+    {
+        return ChooseFile(id, [&](const std::wstring&) { return path; });
     }
 };
 
@@ -172,16 +178,7 @@ TEST_F(ParameterFiles, SavedFilesGetTheExtensionTheLoadFilterShows)
     const std::string saved = Path("saved");
     std::filesystem::create_directory(saved);
     const std::wstring dir = Widen(saved) + L"\\";
-    std::wstring proposed;
-    ui_test::RunModal(
-        [&] {
-            Command(IDC_SAVE_TO_FILE);
-            return 0;
-        },
-        [&](HWND d) {
-            proposed = ui_test::FileDialogName(d);
-            ui_test::AnswerFileDialog(d, dir + proposed);
-        });
+    ChooseFile(IDC_SAVE_TO_FILE, [&](const std::wstring& proposed) { return dir + proposed; });
     EXPECT_TRUE(std::filesystem::exists(saved + "\\" + product + "_Cfg_D.bin"));
 
     ChooseFile(IDC_SAVE_TO_FILE, dir + L"typed");
