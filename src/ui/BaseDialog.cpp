@@ -33,14 +33,14 @@ bool Matches(const MessageMapEntry& e, UINT msg, WPARAM wParam)
 }
 
 // A radio button that gets the focus unchecked (a refresh moved the check
-// away) sends BN_CLICKED too: only a checked one has been chosen.
+// away) sends BN_CLICKED too; an automatic one that the user clicks is
+// checked before it tells, so only a checked one has been chosen.
 bool FromUncheckedRadio(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg != WM_COMMAND || HIWORD(wParam) != BN_CLICKED || !lParam)
         return false;
     HWND control = reinterpret_cast<HWND>(lParam);
-    const LONG type = GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
-    if (type != BS_RADIOBUTTON && type != BS_AUTORADIOBUTTON)
+    if ((GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) != BS_AUTORADIOBUTTON)
         return false;
     wchar_t cls[16] = {};
     GetClassNameW(control, cls, static_cast<int>(std::size(cls)));
