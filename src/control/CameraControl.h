@@ -277,6 +277,9 @@ public:
     const CameraCapability& Capability() const { return m_Capability; }
     const CameraDeviceInfo& DevInfo() const { return m_DevInfo; }
     const CameraResolution& CurResolution() const { return m_CurResolution; }
+    // A copy taken under the API mutex, for threads other than the one that
+    // restarts the stream (the settings window's pages and dialogs).
+    CameraResolution ReadCurResolution();
     const SensorInfo& GetSensorInfoRecord() const { return m_SensorInfo; }
     const char* ConfigDir() const { return m_szConfigDir; }
     const char* LastParamFile() const { return m_szLastParamFile; }

@@ -17,13 +17,8 @@ int CameraControl::CustomizeReferWin(int type, int* left, int* top, int* width, 
     const int read = type == kWbWindow ? GetWbWindow(&l, &t, &w, &h) : GetAeWindow(&l, &t, &w, &h);
     if (read != CAMERA_STATUS_SUCCESS)
         return CAMERA_STATUS_FAILED;
-    CameraResolution current{};
-    {
-        std::lock_guard api(m_ApiMutex);
-        current = m_CurResolution;
-    }
     CSelectAreaDialog dialog(reinterpret_cast<HWND>(m_hSettingParent), this);
-    dialog.SetResolution(current);
+    dialog.SetResolution(ReadCurResolution());
     dialog.SetStartRect(RECT{l, t, l + w - 1, t + h - 1});
     if (dialog.DoModal() != IDOK)
         return CAMERA_STATUS_FAILED;
@@ -49,6 +44,12 @@ int CameraControl::CustomizeResolution(CameraResolution* inOut)
         return CAMERA_STATUS_FAILED;
     *inOut = dialog.Record();
     return CAMERA_STATUS_SUCCESS;
+}
+
+CameraResolution CameraControl::ReadCurResolution()
+{
+    std::lock_guard api(m_ApiMutex);
+    return m_CurResolution;
 }
 
 void CameraControl::RestoreResolutionForSnap(const CameraResolution& saved)

@@ -3,6 +3,8 @@
 // 32-bit surface and blitted into the application's window, fitted to it
 // with the aspect ratio kept, or at a chosen scale and offset.
 
+#include "platform/Mutexes.h"
+
 #include <windows.h>
 
 #include <ddraw.h>
@@ -70,7 +72,7 @@ private:
     int32_t m_nScale = kUnitScale;
     int32_t m_nPrevScale = -1;
     int32_t m_nViewWidth = 0, m_nViewHeight = 0;
-    std::recursive_mutex m_Lock;
+    qmc::RecursiveMutex m_Lock; // one is made at every init and rebuild: its system object must go with it
     RECT m_rcDest{}, m_rcSrc{};
     int32_t m_bWholeImage = 0;
     IDirectDraw2* m_pDD = nullptr;

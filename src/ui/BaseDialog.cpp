@@ -32,6 +32,21 @@ bool Matches(const MessageMapEntry& e, UINT msg, WPARAM wParam)
     return e.code == kAnyCode || e.code == HIWORD(wParam);
 }
 
+// A radio button that gets the focus unchecked (a refresh moved the check
+// away) sends BN_CLICKED too; an automatic one that the user clicks is
+// checked before it tells, so only a checked one has been chosen.
+bool FromUncheckedRadio(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg != WM_COMMAND || HIWORD(wParam) != BN_CLICKED || !lParam)
+        return false;
+    HWND control = reinterpret_cast<HWND>(lParam);
+    if ((GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) != BS_AUTORADIOBUTTON)
+        return false;
+    wchar_t cls[16] = {};
+    GetClassNameW(control, cls, static_cast<int>(std::size(cls)));
+    return _wcsicmp(cls, L"Button") == 0 && SendMessageW(control, BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+}
+
 } // namespace
 
 // The root of every chain: no base.
@@ -142,6 +157,8 @@ int CBaseDialog::DispatchMessageMap(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (msg == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && m_nOwnWrites > 0)
         return 0; // the dialog's own write, not the user's
+    if (FromUncheckedRadio(msg, wParam, lParam))
+        return 0; // nobody chose it
     while (map) {
         for (const MessageMapEntry* e = map->entries; e && e->HasHandler(); ++e) {
             if (!Matches(*e, msg, wParam))

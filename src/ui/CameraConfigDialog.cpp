@@ -258,11 +258,12 @@ void CCameraConfigDialog::OnSaveToFile()
     if (ReadDevInfo(m_pCamera, info)) {
         const CameraImageSettings& image = m_pCamera->Parameter().image;
         const char(*fields[])[32] = {&info.device.productName, &info.device.friendlyName, &info.device.serialNumber};
+        // A name without a wide form is left out, as a mode without a name is.
         wchar_t name[kFieldChars] = {};
-        if (image.paramNameMode < std::size(fields) && !AnsiFieldToWide(*fields[image.paramNameMode], name))
-            return; // a name without a wide form gives no file name
+        if (image.paramNameMode < std::size(fields))
+            AnsiFieldToWide(*fields[image.paramNameMode], name);
         const wchar_t letter = image.paramGroup < 4 ? kGroupLetters[image.paramGroup] : kOtherGroupLetter;
-        __mingw_snwprintf(defaultName, std::size(defaultName), L"%ls_Cfg_%lc", name, letter);
+        __mingw_snwprintf(defaultName, std::size(defaultName), L"%ls_Cfg_%lc.bin", name, letter);
         defaultName[kPathChars - 1] = L'\0';
     }
     char path[kPathChars] = {};

@@ -174,12 +174,8 @@ void CGammaCtlPage::ShowLutMode(int mode)
         SetCheck(kModeButtons[i], i == mode ? BST_CHECKED : BST_UNCHECKED);
 }
 
-// Only a checked button chooses its mode: a radio button that gets the
-// focus unchecked (after a refresh moved the check away) notifies too.
 void CGammaCtlPage::SelectMode(int mode)
 {
-    if (GetCheck(kModeButtons[mode]) == BST_UNCHECKED)
-        return;
     if (m_pCamera)
         m_pCamera->SetLutMode(mode); // stores the mode when the pipeline takes it
     ShowLutMode(mode);

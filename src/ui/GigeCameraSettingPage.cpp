@@ -85,14 +85,6 @@ void CGigeCameraSettingPage::ReadAddress(int id, char (&field)[kAddressChars])
                   unsigned(FOURTH_IPADDRESS(address)));
 }
 
-// Only a checked button counts: a radio button that gets the focus
-// unchecked (after a refresh moved the check away) notifies too.
-void CGigeCameraSettingPage::ChooseAddressing(int button, bool persistent)
-{
-    if (GetCheck(button) != BST_UNCHECKED)
-        EnableCameraAddresses(persistent);
-}
-
 void CGigeCameraSettingPage::EnableCameraAddresses(bool enable)
 {
     for (int id : kCameraAddresses)

@@ -31,9 +31,8 @@ private:
     void OnRefresh() { Refresh(); }
     void OnSetPacketSize();
     void OnSetNetwork();
-    void OnPersistent() { ChooseAddressing(IDC_GIGE_PERSISTENT, true); }
-    void OnDhcp() { ChooseAddressing(IDC_GIGE_DHCP, false); }
-    void ChooseAddressing(int button, bool persistent);
+    void OnPersistent() { EnableCameraAddresses(true); }
+    void OnDhcp() { EnableCameraAddresses(false); }
     void EnableCameraAddresses(bool enable);
     // The camera's serial number, terminated; false without a camera.
     bool SerialNumber(char (&serial)[kSerialTextChars]) const;

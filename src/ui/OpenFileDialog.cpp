@@ -18,6 +18,11 @@ OpenFileDialog::OpenFileDialog(BOOL open, const wchar_t* defaultName, const wcha
     m_ofn.lStructSize = sizeof(m_ofn);
     m_ofn.hwndOwner = owner;
     m_ofn.lpstrFilter = m_szFilter[0] ? m_szFilter : nullptr;
+    // "*.bin" also names the extension a typed name without one gets, so
+    // that the file shows under the same filter when it is loaded.
+    const wchar_t* pattern = m_szFilter + nameChars + 1;
+    if (m_szFilter[0] && std::wcsncmp(pattern, L"*.", 2) == 0 && pattern[2] && !std::wcspbrk(pattern + 2, L"*?;"))
+        m_ofn.lpstrDefExt = pattern + 2;
     m_ofn.lpstrFile = m_szFile;
     m_ofn.nMaxFile = kPathChars;
     m_ofn.lpstrFileTitle = m_szFileTitle;

@@ -9,7 +9,6 @@
 #include "ui/SelectResRectDialog.h"
 
 #include <iterator>
-#include <mutex>
 
 namespace {
 
@@ -58,7 +57,7 @@ int CResolutionPage::Update()
 {
     if (m_pCamera) {
         HWND list = Item(IDC_RES_LIST);
-        const CameraResolution current = m_pCamera->CurResolution();
+        const CameraResolution current = m_pCamera->ReadCurResolution();
         if (current.index == kCustomIndex) {
             if (list)
                 SendMessageW(list, CB_SETCURSEL, SendMessageW(list, CB_GETCOUNT, 0, 0) - 1, 0);
@@ -87,7 +86,7 @@ void CResolutionPage::RefreshStatus()
 {
     if (!m_pCamera)
         return;
-    const CameraResolution& r = m_pCamera->CurResolution();
+    const CameraResolution r = m_pCamera->ReadCurResolution();
     const uint32_t values[] = {r.offsetX, r.offsetY, r.width, r.height};
     for (std::size_t i = 0; i < std::size(kStatusIds); ++i)
         SetItemInt(kStatusIds[i], static_cast<int>(values[i]));

@@ -41,7 +41,7 @@ int CSelectAreaDialog::OnInitDialog(HWND hwnd)
     CBaseDialog::OnInitDialog(hwnd);
     m_Preview.SetCamera(m_pCamera);
     m_Preview.Attach(Item(IDC_REGION_PREVIEW));
-    m_Preview.SetRect(m_StartRect);
+    m_Preview.Start(m_StartRect);
     SetItemInt(IDC_REGION_IMAGE_WIDTH, m_nImageWidth);
     SetItemInt(IDC_REGION_IMAGE_HEIGHT, m_nImageHeight);
     ShowFields();

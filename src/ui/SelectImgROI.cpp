@@ -211,6 +211,16 @@ bool CSelectImgROI::SetRect(int64_t left, int64_t top, int64_t right, int64_t bo
     return true;
 }
 
+void CSelectImgROI::Start(const RECT& image)
+{
+    if (SetRect(image) || !CanMap())
+        return;
+    const LONG w1 = m_nImageWidth - 1, h1 = m_nImageHeight - 1;
+    const LONG left = std::clamp(image.left, LONG(0), w1), top = std::clamp(image.top, LONG(0), h1);
+    SetRect(left, top, std::clamp(image.right, left, w1), std::clamp(image.bottom, top, h1));
+    m_ImageRect = image;
+}
+
 RECT CSelectImgROI::GetRect() const
 {
     if (!CanMap())

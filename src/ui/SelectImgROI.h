@@ -53,8 +53,13 @@ public:
     bool SetRect(const RECT& image) { return SetRect(image.left, image.top, image.right, image.bottom); }
     // The same for sides computed from typed values, which may lie far outside.
     bool SetRect(int64_t left, int64_t top, int64_t right, int64_t bottom);
-    // The selection in image pixels: exactly what SetRect took until the
-    // mouse changes it; all zero while no image size or preview is known.
+    // The opener's rectangle: given back exactly until the mouse changes the
+    // selection, even one that does not map (an empty or overhanging
+    // window); the selection shows the part of it that lies in the image.
+    void Start(const RECT& image);
+    // The selection in image pixels: exactly what SetRect or Start took
+    // until the mouse changes it; all zero while no image size or preview
+    // is known.
     RECT GetRect() const;
 
     // The resolution of the snaps and the size of the image the rectangles

@@ -57,6 +57,23 @@ constexpr PixelMode kPixelModes[] = {
 
 uint32_t Even(uint32_t v) { return v & ~1u; }
 
+// An offset on the sensor as the mirrored picture shows it, and back.
+uint32_t Mirrored(uint32_t offset, uint32_t size, uint32_t field)
+{
+    return uint64_t(offset) + size <= field ? field - size - offset : 0;
+}
+
+// The camera keeps the running window's offset on the sensor; the picture,
+// and CameraSetResolutionEx, have it as shown, mirrored or not.
+CameraResolution AsShown(CameraResolution r, const CameraImageSettings& image, const SensorCapability& sensor)
+{
+    if (image.mirrorH)
+        r.offsetX = Mirrored(r.offsetX, r.cropWidth, sensor.widthMax);
+    if (image.mirrorV)
+        r.offsetY = Mirrored(r.offsetY, r.cropHeight, sensor.heightMax);
+    return r;
+}
+
 } // namespace
 
 CSelectResRectDialog::CSelectResRectDialog(HWND parent, CameraControl* camera)
@@ -116,7 +133,7 @@ int CSelectResRectDialog::OnInitDialog(HWND hwnd)
 
     FillPresets();
     if (m_Record.width == 0 || m_Record.height == 0)
-        m_Record = m_pCamera->CurResolution();
+        m_Record = AsShown(m_pCamera->ReadCurResolution(), info.settings, sensor);
     m_Record.index = kCustomIndex;
     DebugLog(L"------CSelectResRectDialog res index:%x-------\n", m_Record.index);
     FillPixelModes();
@@ -214,8 +231,8 @@ void CSelectResRectDialog::ShowHardwareScaling(bool fromRecord)
 
 void CSelectResRectDialog::StartFromRecord()
 {
-    const int64_t x = m_Record.offsetX, y = m_Record.offsetY;
-    m_Preview.SetRect(x, y, x + int64_t(m_Record.cropWidth) - 1, y + int64_t(m_Record.cropHeight) - 1);
+    const LONG x = LONG(m_Record.offsetX), y = LONG(m_Record.offsetY);
+    m_Preview.Start(RECT{x, y, x + LONG(m_Record.cropWidth) - 1, y + LONG(m_Record.cropHeight) - 1});
 }
 
 LRESULT CSelectResRectDialog::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

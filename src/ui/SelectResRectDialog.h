@@ -1,8 +1,9 @@
 #pragma once
 // "Select custom resolution": a custom CameraResolution built on a still
 // image of the sensor's full field: crop offset and size (inclusive
-// rectangles in sensor pixels), skip or binning mode, hardware and software
-// scaling.
+// rectangles in sensor pixels as the picture shows them, mirrored when the
+// image is, which is how CameraSetResolutionEx takes the offset), skip or
+// binning mode, hardware and software scaling.
 #include "ui/BaseDialog.h"
 #include "ui/SelectImgROI.h"
 
@@ -14,8 +15,9 @@ class CSelectResRectDialog : public CBaseDialog {
 public:
     CSelectResRectDialog(HWND parent, CameraControl* camera);
 
-    // A record with an output size is the start; an empty one starts from
-    // the camera's current resolution.
+    // A record with an output size is the start, its offset as
+    // CameraSetResolutionEx takes it; an empty one starts from the camera's
+    // current resolution.
     void SetRecord(const CameraResolution& res) { m_Record = res; }
     const CameraResolution& Record() const { return m_Record; }
     CSelectImgROI& Preview() { return m_Preview; }

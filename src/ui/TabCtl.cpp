@@ -14,6 +14,8 @@ constexpr int kNormalTextTop = 10;
 constexpr int kSelectedTextTop = 14;
 constexpr int kNormalFontShrink = 26;   // 14 for the 40-pixel items
 constexpr int kSelectedFontShrink = 20; // 20 for the 40-pixel items
+constexpr int kTextRight = 3;           // pixels kept clear at the item's right edge
+constexpr int kSmallestFontHeight = 6;
 
 // "Arial" of the given height and weight.
 HFONT TabFont(int height, int weight)
@@ -23,6 +25,21 @@ HFONT TabFont(int height, int weight)
 }
 
 } // namespace
+
+int qmc::ui::FittingTabFontHeight(HDC dc, const wchar_t* text, int length, int height, int weight, int width)
+{
+    for (; height > kSmallestFontHeight; --height) {
+        HFONT font = TabFont(height, weight);
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE size{};
+        const BOOL measured = GetTextExtentPoint32W(dc, text, length, &size);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        if (measured && size.cx <= width)
+            break;
+    }
+    return height;
+}
 
 int CTabCtl::Init(HWND dialog, int itemWidth)
 {
@@ -112,17 +129,19 @@ int CTabCtl::OnDrawItem(HWND, const DRAWITEMSTRUCT* item)
     const wchar_t* text = page->TabTitle();
     const int length = static_cast<int>(std::wcslen(text));
     const RECT& r = item->rcItem;
-    HFONT font = nullptr;
-    int top = r.top + kNormalTextTop;
-    if (item->itemState == 0) {
-        font = TabFont(m_nItemHeight - kNormalFontShrink, FW_NORMAL);
-    } else {
+    const bool selected = item->itemState != 0;
+    if (selected) {
         HBRUSH background = CreateSolidBrush(GetBkColor(dc));
         FillRect(dc, &r, background);
         DeleteObject(background);
-        font = TabFont(m_nItemHeight - kSelectedFontShrink, FW_BOLD);
-        top = r.top + kSelectedTextTop;
     }
+    const int designHeight = m_nItemHeight - (selected ? kSelectedFontShrink : kNormalFontShrink);
+    const int weight = selected ? FW_BOLD : FW_NORMAL;
+    // A title wider than its tab is drawn smaller, centred where the design size would be.
+    const int height = qmc::ui::FittingTabFontHeight(dc, text, length, designHeight, weight,
+                                                     r.right - r.left - kTextLeft - kTextRight);
+    const int top = r.top + (selected ? kSelectedTextTop : kNormalTextTop) + (designHeight - height) / 2;
+    HFONT font = TabFont(height, weight);
     HGDIOBJ old = SelectObject(dc, font);
     TextOutW(dc, r.left + kTextLeft, top, text, length);
     SelectObject(dc, old);

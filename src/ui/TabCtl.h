@@ -49,3 +49,11 @@ private:
     uint32_t m_nPageCount = 0;
     uint32_t m_nCurrent = 0;
 };
+
+namespace qmc::ui {
+
+// The largest height, at most height, at which text in the tabs' font of
+// weight is no wider than width pixels on dc (the smallest size when none is).
+int FittingTabFontHeight(HDC dc, const wchar_t* text, int length, int height, int weight, int width);
+
+} // namespace qmc::ui

@@ -3,6 +3,7 @@
 #include "DllEntry.h"
 #include "QMCamera.h"
 #include "TestWindow.h"
+#include "dll/HeapCount.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -300,6 +302,34 @@ TEST_F(DisplayWindow, SettersNeedABoundDisplay)
     EXPECT_EQ(api.CameraSetDisplayMode(handle, kFitMode), CAMERA_STATUS_NOT_INITIALIZED);
     EXPECT_EQ(Show(f), CAMERA_STATUS_NOT_INITIALIZED);
     EXPECT_EQ(api.CameraDisplay(handle, nullptr, &f.head), CAMERA_STATUS_INVALID_ARGUMENT);
+}
+
+// Each bind makes a new display, and so does a bind that fails; each used
+// to leave its lock's block of the thread library behind.
+TEST_F(DisplayWindow, ManyBindsLeaveNoBlockBehind)
+{
+    constexpr int kWarmUp = 5;
+    constexpr int kBinds = 100;
+    constexpr int64_t kBlockSlack = 32; // the streaming camera's own turnover
+    ASSERT_NO_FATAL_FAILURE(Open(640, 480));
+    Frame f = NextFrame();
+    TestWindow window(0, 0, 320, 240);
+    HeapCount heap(dll.Module());
+    ASSERT_TRUE(heap.Hooked());
+    const auto bindAndShow = [&] {
+        ASSERT_EQ(api.CameraDisplayInit(handle, nullptr), CAMERA_STATUS_FAILED);
+        ASSERT_EQ(api.CameraDisplayInit(handle, window.Hwnd()), 0);
+        ASSERT_EQ(Show(f), 0);
+    };
+    for (int i = 0; i < kWarmUp; ++i)
+        ASSERT_NO_FATAL_FAILURE(bindAndShow());
+    const int64_t blocks = HeapCount::Blocks();
+    for (int i = 0; i < kBinds; ++i)
+        ASSERT_NO_FATAL_FAILURE(bindAndShow()) << i;
+    const int64_t grown = HeapCount::Blocks() - blocks;
+    std::printf("%d display binds: live heap blocks of the library %+lld\n", 2 * kBinds,
+                static_cast<long long>(grown));
+    EXPECT_LE(grown, kBlockSlack);
 }
 
 } // namespace

@@ -66,8 +66,9 @@ TEST_F(ImageSettingPage, ShowsTheCamerasFormatsAndSettings)
         EXPECT_EQ(name, std::wstring(expected.begin(), expected.end())) << i;
         EXPECT_EQ(static_cast<uint32_t>(Send(page, IDC_IMAGE_MEDIA_TYPE, CB_GETITEMDATA, i)),
                   cap.sensorMediaTypes[i].mediaType) << i;
-        if (cap.sensorMediaTypes[i].mediaType == camera->Parameter().sensorMediaType)
+        if (cap.sensorMediaTypes[i].mediaType == camera->Parameter().sensorMediaType) {
             EXPECT_EQ(Send(page, IDC_IMAGE_MEDIA_TYPE, CB_GETCURSEL), static_cast<LRESULT>(i));
+        }
     }
 
     const uint32_t speed = camera->Parameter().image.frameSpeed;
@@ -192,6 +193,27 @@ TEST_F(ImageSettingPage, TypedNumbersReachTheCamera)
     Notify(page, IDC_IMAGE_CONTRAST, EN_KILLFOCUS);
     EXPECT_EQ(TextOf(page, IDC_IMAGE_CONTRAST), L"42");
     EXPECT_EQ(camera->Parameter().image.contrast, 42u);
+}
+
+// Keys that are not digits never reach the three number edits, whichever
+// language the page's template is in.
+TEST_F(ImageSettingPage, TheNumberEditsTakeOnlyDigits)
+{
+    auto* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    const struct {
+        int edit;
+        uint32_t CameraImageSettings::*value;
+    } edits[] = {
+        {IDC_IMAGE_CONTRAST, &CameraImageSettings::contrast},
+        {IDC_IMAGE_SHARPNESS, &CameraImageSettings::sharpness},
+        {IDC_IMAGE_SATURATION, &CameraImageSettings::saturation},
+    };
+    for (const auto& e : edits) {
+        Type(page, e.edit, L"3a-b.9");
+        EXPECT_EQ(TextOf(page, e.edit), L"39") << e.edit;
+        EXPECT_EQ(camera->Parameter().image.*e.value, 39u) << e.edit;
+    }
 }
 
 TEST_F(ImageSettingPage, ChecksAndSpeedsGoStraightToTheCamera)

@@ -46,14 +46,23 @@ protected:
         return page ? page->Hwnd() : nullptr;
     }
     HWND Item(int id) const { return GetDlgItem(page->Hwnd(), id); }
-    // What a user does: the text typed (EN_CHANGE follows), a click.
+    // What a user does: the text typed (EN_CHANGE follows), a click (a
+    // radio button is checked by it before it notifies).
     void Type(int id, const wchar_t* text) { SetWindowTextW(Item(id), text); }
-    void Click(int id) { SendMessageW(page->Hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)Item(id)); }
+    void Click(int id)
+    {
+        const LONG type = GetWindowLongW(Item(id), GWL_STYLE) & BS_TYPEMASK;
+        if (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON)
+            SendMessageW(Item(id), BM_CLICK, 0, 0);
+        else
+            Notify(id);
+    }
     void SetChecked(int id, bool on)
     {
         SendMessageW(Item(id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-        Click(id);
+        Notify(id);
     }
+    void Notify(int id) { SendMessageW(page->Hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)Item(id)); }
     void LeaveEdit(int id) { SendMessageW(page->Hwnd(), WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)Item(id)); }
     void Choose(int id, int item)
     {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -127,9 +128,10 @@ std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end(
 
 class ParameterFiles : public ParameterPanel {
 protected:
-    // Clicks id, then answers the file dialog it opens with path (empty:
-    // cancels); what the dialog proposed comes back.
-    std::wstring ChooseFile(int id, const std::wstring& path)
+    // Clicks id, then answers the file dialog it opens with the path that
+    // answer makes of the name it proposes (empty: cancels); the proposed
+    // name comes back.
+    std::wstring ChooseFile(int id, const std::function<std::wstring(const std::wstring&)>& answer)
     {
         std::wstring proposed;
         ui_test::RunModal(
@@ -139,9 +141,13 @@ protected:
             },
             [&](HWND d) {
                 proposed = ui_test::FileDialogName(d);
-                ui_test::AnswerFileDialog(d, path);
+                ui_test::AnswerFileDialog(d, answer(proposed));
             });
         return proposed;
+    }
+    std::wstring ChooseFile(int id, const std::wstring& path)
+    {
+        return ChooseFile(id, [&](const std::wstring&) { return path; });
     }
 };
 
@@ -152,13 +158,55 @@ TEST_F(ParameterFiles, SavingToAFileProposesTheCamerasNameAndGroup)
     ShowWindowOf();
     const std::string product(camera->DevInfo().productName, strnlen(camera->DevInfo().productName, 32));
     const std::string chosen = Path("chosen.bin");
-    EXPECT_EQ(ChooseFile(IDC_SAVE_TO_FILE, Widen(chosen)), Widen(product + "_Cfg_B"));
+    EXPECT_EQ(ChooseFile(IDC_SAVE_TO_FILE, Widen(chosen)), Widen(product + "_Cfg_B.bin"));
     ASSERT_TRUE(std::filesystem::exists(chosen));
     EXPECT_EQ(ReadFile(chosen).image.contrast, 42u);
 
     Command(IDC_LOAD_SERIAL);
     const std::string serial(camera->DevInfo().serialNumber, strnlen(camera->DevInfo().serialNumber, 32));
-    EXPECT_EQ(ChooseFile(IDC_SAVE_TO_FILE, L""), Widen(serial + "_Cfg_B"));
+    EXPECT_EQ(ChooseFile(IDC_SAVE_TO_FILE, L""), Widen(serial + "_Cfg_B.bin"));
+}
+
+// What the save dialog writes, the load dialog's "*.bin" filter lists: the
+// proposed name as it is, and a typed name without an extension.
+TEST_F(ParameterFiles, SavedFilesGetTheExtensionTheLoadFilterShows)
+{
+    ASSERT_EQ(camera->LoadParameter(3), 0);
+    ShowWindowOf();
+    const std::string product(camera->DevInfo().productName, strnlen(camera->DevInfo().productName, 32));
+    // Not the group files' folder: the proposal is the name of group D's own file.
+    const std::string saved = Path("saved");
+    std::filesystem::create_directory(saved);
+    const std::wstring dir = Widen(saved) + L"\\";
+    ChooseFile(IDC_SAVE_TO_FILE, [&](const std::wstring& proposed) { return dir + proposed; });
+    EXPECT_TRUE(std::filesystem::exists(saved + "\\" + product + "_Cfg_D.bin"));
+
+    ChooseFile(IDC_SAVE_TO_FILE, dir + L"typed");
+    EXPECT_TRUE(std::filesystem::exists(saved + "\\typed.bin"));
+    EXPECT_FALSE(std::filesystem::exists(saved + "\\typed"));
+    EXPECT_EQ(ReadFile(saved + "\\typed.bin").image.paramGroup, 3u);
+}
+
+// A name that the ANSI code page cannot read (a lead byte with nothing
+// after it, in a double-byte code page) is left out of the proposal.
+TEST_F(ParameterFiles, ANameWithoutAWideFormIsLeftOutOfTheProposal)
+{
+    const char nickname[] = "Cam\x81";
+    SimCameraConfig config;
+    config.friendlyName = nickname;
+    AddFilledCamera(*sim, config);
+    ASSERT_EQ(Open(-1, -1, Device(1)), 0);
+    ASSERT_STREQ(camera->DevInfo().friendlyName, nickname);
+    window = std::make_unique<CCameraConfigDialog>(kTestPages);
+    window->SetCamera(camera.get());
+    ShowWindowOf();
+    Command(IDC_LOAD_NICKNAME);
+    ASSERT_EQ(camera->Parameter().image.paramNameMode, 1u);
+    const char letter = "ABCD"[camera->Parameter().image.paramGroup & 3];
+    wchar_t wide[16] = {};
+    const bool converts = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, nickname, -1, wide, 16) > 0;
+    const std::wstring name = converts ? std::wstring(wide) : L"";
+    EXPECT_EQ(ChooseFile(IDC_SAVE_TO_FILE, L""), name + L"_Cfg_" + wchar_t(letter) + L".bin");
 }
 
 // Name mode 3 (a saved name, chosen through the API) has no button and no
@@ -173,7 +221,7 @@ TEST_F(ParameterFiles, NameModeThreeChecksNoButtonAndProposesNoName)
     ShowWindowOf();
     EXPECT_EQ(Modes(), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(Groups(), (std::vector<bool>{false, false, true, false}));
-    EXPECT_EQ(ChooseFile(IDC_SAVE_TO_FILE, L""), L"_Cfg_C");
+    EXPECT_EQ(ChooseFile(IDC_SAVE_TO_FILE, L""), L"_Cfg_C.bin");
 }
 
 TEST_F(ParameterFiles, LoadingAFileSetsTheCameraAndRefreshesThePages)

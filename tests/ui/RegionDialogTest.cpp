@@ -319,4 +319,44 @@ TEST_F(RegionDialogs, ClosingADialogEndsItWithoutOk)
         ui_test::RunModal([&] { return resolution.DoModal(); }, [](HWND d) { PostMessageW(d, WM_CLOSE, 0, 0); }), 0);
 }
 
+// Whatever window the camera reports, OK without a touch gives it back as
+// read: an empty one, one over the image's edge, the whole image.
+TEST_F(RegionDialogs, AnUntouchedReferenceWindowComesBackExactlyAsRead)
+{
+    OpenCamera();
+    const CameraResolution current = camera->CurResolution();
+    const int W = int(current.width), H = int(current.height);
+    const struct {
+        const char* name;
+        int left, top, width, height;
+    } windows[] = {
+        {"empty", 100, 60, 0, 0},
+        {"empty width", 40, 30, 0, 50},
+        {"over the bottom right edge", W - 64, H - 32, 128, 64},
+        {"whole image", 0, 0, W, H},
+        {"inside", 32, 24, 200, 100},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        ASSERT_EQ(camera->SetAeWindow(w.left, w.top, w.width, w.height), 0);
+        int read[4] = {};
+        ASSERT_EQ(camera->GetAeWindow(&read[0], &read[1], &read[2], &read[3]), 0);
+        int shown[4] = {};
+        int got[4] = {-1, -1, -1, -1};
+        const int status = ui_test::RunModal(
+            [&] { return camera->CustomizeReferWin(0, &got[0], &got[1], &got[2], &got[3]); },
+            [&](HWND d) {
+                const int ids[] = {IDC_REGION_LEFT, IDC_REGION_TOP, IDC_REGION_WIDTH, IDC_REGION_HEIGHT};
+                for (int i = 0; i < 4; ++i)
+                    shown[i] = Field(d, ids[i]);
+                Ok(d);
+            });
+        ASSERT_EQ(status, 0);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(shown[i], read[i]) << "field " << i;
+            EXPECT_EQ(got[i], read[i]) << "value " << i;
+        }
+    }
+}
+
 } // namespace

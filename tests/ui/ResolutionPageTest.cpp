@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -245,6 +246,85 @@ TEST_F(ResolutionPage, ACameraWithoutDeviceDataListsOnlyCustomize)
     EXPECT_EQ(dialogs, 0);
     Click(hwnd, IDC_RES_ROI);
     EXPECT_EQ(dialogs, 1); // the button alone opens it; its record goes nowhere
+}
+
+// The picture in the custom-resolution dialog is mirrored with the image:
+// the running window starts where the picture shows it, and OK untouched
+// leaves it on the same sensor pixels.
+TEST_F(ResolutionPage, WithAMirrorOnTheDialogStartsOnThePictureAndOkKeepsTheWindow)
+{
+    OpenAndShow();
+    page->SetCustomDialog(nullptr);
+    const SensorCapability& sensor = camera->Capability().sensorCap.sensor;
+    const uint32_t x = 16, y = 8; // off centre
+    for (int direction : {0, 1}) {
+        SCOPED_TRACE(direction == 0 ? "horizontal mirror" : "vertical mirror");
+        ASSERT_EQ(camera->SetMirror(0, false), 0);
+        ASSERT_EQ(camera->SetMirror(1, false), 0);
+        ASSERT_EQ(camera->SetResolution(static_cast<int>(Presets()[0].index)), 0);
+        CameraResolution custom = Custom(x, y);
+        ASSERT_EQ(camera->SetResolutionEx(&custom), 0);
+        ASSERT_EQ(camera->CurResolution().offsetX, x);
+        ASSERT_EQ(camera->CurResolution().offsetY, y);
+        ASSERT_EQ(camera->SetMirror(direction, true), 0);
+        window->Update();
+        const uint32_t shownX = direction == 0 ? sensor.widthMax - custom.cropWidth - x : x;
+        const uint32_t shownY = direction == 1 ? sensor.heightMax - custom.cropHeight - y : y;
+        std::wstring left, top;
+        ui_test::RunModal(
+            [&] {
+                Click(hwnd, IDC_RES_ROI);
+                return 0;
+            },
+            [&](HWND dialog) {
+                left = ui_test::ItemText(dialog, IDC_REGION_LEFT);
+                top = ui_test::ItemText(dialog, IDC_REGION_TOP);
+                ui_test::Click(dialog, IDOK);
+            });
+        EXPECT_EQ(left, std::to_wstring(shownX));
+        EXPECT_EQ(top, std::to_wstring(shownY));
+        EXPECT_EQ(camera->Parameter().customResolution.offsetX, x);
+        EXPECT_EQ(camera->Parameter().customResolution.offsetY, y);
+        EXPECT_EQ(camera->CurResolution().offsetX, x);
+        EXPECT_EQ(camera->CurResolution().offsetY, y);
+    }
+}
+
+// While another thread snaps at a resolution of its own, the camera runs
+// the snap's window for a moment; the page reads the resolution under the
+// camera's lock, so it waits and shows the resolution the camera runs with.
+TEST_F(ResolutionPage, ARefreshDuringAnotherThreadsSnapShowsTheRunningResolution)
+{
+    constexpr uint32_t kSnapWaitMs = 2000; // no frame comes: the snap waits this long
+    constexpr int kHardwareTrigger = 2;
+    OpenAndShow();
+    const CameraResolution running = camera->CurResolution();
+    std::optional<CameraResolution> other;
+    for (const CameraResolution& p : Presets())
+        if (p.width != running.width)
+            other = p;
+    ASSERT_TRUE(other);
+    ASSERT_EQ(camera->CameraSetTriggerMode(kHardwareTrigger), 0);
+    CameraResolution snap = *other;
+    ASSERT_EQ(camera->SetResolutionForSnap(&snap), 0);
+    std::atomic<bool> snapped{false};
+    std::thread snapper([&] {
+        CFrameBuffer* frame = nullptr;
+        CameraFrameHead head{};
+        uint8_t* raw = nullptr;
+        if (camera->SnapToBuffer(&frame, &head, &raw, kSnapWaitMs) == 0 && frame)
+            camera->ReleaseFrame(frame);
+        snapped = true;
+    });
+    // The snap runs at its own width now (a guard against a hang, no timing).
+    const bool switched = ui_test::PumpUntil([&] { return camera->CurResolution().width == other->width || snapped; });
+    EXPECT_TRUE(switched && !snapped) << "the snap was over before the page was refreshed";
+    window->Update();
+    snapper.join();
+    EXPECT_EQ(Status(), StatusOf(running));
+    ASSERT_GE(Selected(), 0);
+    ASSERT_LT(Selected(), Last());
+    EXPECT_EQ(Presets()[static_cast<std::size_t>(Selected())].index, running.index);
 }
 
 } // namespace

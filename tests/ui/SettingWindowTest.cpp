@@ -1,14 +1,56 @@
 // The settings window: which pages a camera gets, which one shows, showing
 // and closing, tab changes, and teardown with the camera.
 #include "SettingWindowFixture.h"
+#include "ui/TabCtl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace {
+
+std::wstring LoadText(UINT id)
+{
+    wchar_t text[128] = {};
+    LoadStringW(GetModuleHandleW(nullptr), id, text, 128);
+    return text;
+}
+
+bool Dark(uint32_t bgr)
+{
+    return (bgr & 0xFF) < 0x80 && (bgr >> 8 & 0xFF) < 0x80 && (bgr >> 16 & 0xFF) < 0x80;
+}
+
+// Each tab's title, as the screenshot of dialog shows it, ends inside its
+// tab: a title cut by the page beside the tabs runs into the tab's edge.
+void ExpectWholeTabTitles(HWND dialog, const ui_test::Screenshot& shot)
+{
+    constexpr int kBorder = 3; // the tab's own edge lines
+    constexpr int kClearAtEdge = 2;
+    HWND tab = GetDlgItem(dialog, IDC_SETTING_TAB);
+    RECT window{};
+    GetWindowRect(dialog, &window);
+    const int count = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+        RECT r{};
+        SendMessageW(tab, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+        MapWindowPoints(tab, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        OffsetRect(&r, -window.left, -window.top);
+        int rightmost = -1;
+        for (int y = r.top + kBorder; y < r.bottom - kBorder; ++y)
+            for (int x = r.left + kBorder; x < r.right; ++x)
+                if (Dark(shot.At(x, y)))
+                    rightmost = std::max(rightmost, x);
+        EXPECT_GT(rightmost, r.left + kBorder) << "tab " << i << ": no title";
+        EXPECT_LT(rightmost, r.right - kClearAtEdge) << "tab " << i << " is cut at its edge";
+    }
+}
 
 CameraDeviceInfo Described(uint32_t kind, const char* product, std::size_t bytes = 0)
 {
@@ -216,8 +258,45 @@ TEST_F(SettingWindow, EveryPageOfTheCamerasWindowIsPictured)
         CBasePage* page = settings.Tabs().Page(i);
         ASSERT_NE(page, nullptr);
         EXPECT_TRUE(IsWindowVisible(page->Hwnd())) << i;
-        ui_test::SaveScreenshot(w, "page_" + std::to_string(i) + "_" + std::to_string(page->TemplateId()));
+        const ui_test::Screenshot shot =
+            ui_test::SaveScreenshot(w, "page_" + std::to_string(i) + "_" + std::to_string(page->TemplateId()));
+        ExpectWholeTabTitles(w, shot);
     }
+}
+
+// A title keeps the tabs' size where it fits the width, and takes the
+// largest smaller size that fits where it does not.
+TEST(TabTitles, EachIsDrawnAtTheLargestSizeThatFits)
+{
+    const UINT titles[] = {IDS_TAB_DEVINFO, IDS_TAB_IMAGE,     IDS_TAB_EXPOSURE, IDS_TAB_WHITE_BALANCE,
+                           IDS_TAB_CROSSHAIR, IDS_TAB_VIDEO_OUT, IDS_TAB_RESOLUTION, IDS_TAB_GAMMA,
+                           IDS_TAB_GIGE,    IDS_TAB_GUIDE};
+    HDC dc = GetDC(nullptr);
+    const auto widthAt = [&](const std::wstring& text, int height, int weight) {
+        HFONT font = CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_STRING_PRECIS,
+                                 CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        return static_cast<int>(size.cx);
+    };
+    for (UINT id : titles) {
+        const std::wstring text = LoadText(id);
+        ASSERT_FALSE(text.empty()) << id;
+        for (const auto& [design, weight] : {std::pair{14, FW_NORMAL}, std::pair{20, FW_BOLD}})
+            for (int width : {89, 60}) {
+                SCOPED_TRACE(ui_test::Narrow(text) + " " + std::to_string(weight) + " in " + std::to_string(width));
+                const int h = qmc::ui::FittingTabFontHeight(dc, text.c_str(), int(text.size()), design, weight, width);
+                EXPECT_LE(h, design);
+                EXPECT_LE(widthAt(text, h, weight), width);
+                if (h < design) {
+                    EXPECT_GT(widthAt(text, h + 1, weight), width);
+                }
+            }
+    }
+    ReleaseDC(nullptr, dc);
 }
 
 // Closing the camera on another thread ends the window on its own thread:
