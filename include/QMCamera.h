@@ -382,7 +382,8 @@ CameraStatus QMC_API CameraCheckFwUpdate(CameraHandle handle, int* needed);
 CameraStatus QMC_API CameraGetReconnectCount(CameraHandle handle, uint32_t* count);
 /* One pulse of duration milliseconds (at most 16383) on the guide port:
  * direction 0 east, 1 north, 2 south, 3 west. CAMERA_STATUS_NOT_SUPPORTED on
- * cameras without a guide port. */
+ * cameras without a guide port; CAMERA_STATUS_INVALID_ARGUMENT for a negative
+ * duration. */
 CameraStatus QMC_API CameraPulseGuide(CameraHandle handle, int direction, int duration);
 
 /* Enumeration and opening */
