@@ -70,6 +70,26 @@ TEST_F(SimControlStream, FramesReachThePoolAndAgainAfterARestart)
     EXPECT_EQ(live->SystemResets(), before);
 }
 
+// The device manager keeps the device open after the camera lets it go: the
+// camera's stream must not stay behind, reading into its frame pool.
+TEST_F(SimControlStream, DetachingAStreamingCameraClosesItsStreamFirst)
+{
+    const auto live = AddCamera();
+    ASSERT_EQ(Open(), 0);
+    Receive();
+    ASSERT_TRUE(FramesArrive(live));
+    const auto stream = StreamOf(live);
+    ASSERT_TRUE(stream->IsOpen());
+    camera->DetachDevice();
+    EXPECT_FALSE(camera->HasDevice());
+    EXPECT_FALSE(stream->IsOpen());
+    EXPECT_EQ(stream->PendingReads(), 0u);
+    const uint32_t committed = camera->Bucket()->Committed();
+    stream->Step(3);
+    EXPECT_EQ(camera->Bucket()->Committed(), committed);
+    Close(); // frees the pool with nothing left to write into it
+}
+
 TEST_F(SimControlStream, ReplugGivesTheLostCameraItsDeviceAndStreamBackButNotAnotherCamera)
 {
     const auto original = AddCamera();
