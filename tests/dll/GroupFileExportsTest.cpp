@@ -70,7 +70,12 @@ protected:
         int count = 0;
         EXPECT_EQ(api.CameraEnumerateDevice(&count), CAMERA_STATUS_SUCCESS);
         CameraHandle h = nullptr;
-        EXPECT_EQ(api.CameraInitEx(&h, 0, mode, group), expected) << "mode " << mode << ", group " << group;
+        const int r = api.CameraInitEx(&h, 0, mode, group);
+        EXPECT_EQ(r, expected) << "mode " << mode << ", group " << group;
+        if (r != expected && h) { // not left open for the next test
+            api.CameraUnInit(h);
+            return nullptr;
+        }
         return h;
     }
     double Exposure(CameraHandle h) const
