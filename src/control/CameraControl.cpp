@@ -106,17 +106,21 @@ int CameraControl::GetResolutionByIndex(int index, CameraResolution* out, const 
         *out = m_Parameter.customResolution;
         return CAMERA_STATUS_SUCCESS;
     }
+    const CameraResolution* preset = FindPreset(index, cap);
+    if (!preset)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    *out = *preset;
+    return CAMERA_STATUS_SUCCESS;
+}
+
+const CameraResolution* CameraControl::FindPreset(int index, const CameraCapability* cap) const
+{
     if (index < 0 || !cap || !(m_PropertyConfig.resolutionMask & (1u << (static_cast<uint32_t>(index) % kResolutionMaskBits))))
-        return CAMERA_STATUS_INVALID_ARGUMENT;
-    if (!cap->resolutions)
-        return CAMERA_STATUS_INVALID_ARGUMENT;
-    for (uint32_t i = 0; i < cap->resolutionCount; ++i) {
-        if (cap->resolutions[i].index == static_cast<uint32_t>(index)) {
-            *out = cap->resolutions[i];
-            return CAMERA_STATUS_SUCCESS;
-        }
-    }
-    return CAMERA_STATUS_INVALID_ARGUMENT;
+        return nullptr;
+    for (uint32_t i = 0; cap->resolutions && i < cap->resolutionCount; ++i)
+        if (cap->resolutions[i].index == static_cast<uint32_t>(index))
+            return &cap->resolutions[i];
+    return nullptr;
 }
 
 int CameraControl::CameraGetCameraSensorParam()

@@ -323,7 +323,8 @@ protected:
     void ApplySettingRules(CameraImageSettings& s) const;
     // The stored sensor media type when the sensor lists it, else its first.
     uint32_t SensorMediaTypeFor(uint32_t stored) const;
-    bool PresetListed(uint32_t index) const;
+    // The capability's preset of index when the device's mask allows it.
+    const CameraResolution* FindPreset(int index, const CameraCapability* cap) const;
     bool UseFactoryAfterFailedOpen();
     void ApplyMirrored(int32_t (&window)[4], const CameraWindowReference& ref);
     int GetWindow(const int32_t (&stored)[4], const CameraWindowReference& ref, int* left, int* top,

@@ -341,7 +341,7 @@ int CameraControl::SnapToBuffer(CFrameBuffer** frameOut, CameraFrameHead* headOu
         if (RestartStream(false) != CAMERA_STATUS_SUCCESS)
             result = CAMERA_STATUS_FAILED;
     }
-    // Never played: the sensor's output is still off.
+    // Never played, or the stream restarted while paused: the sensor's output is off.
     const bool enabledOutput = !wasPlaying && !m_bOutputOn && !m_bTriggerGated;
     if (enabledOutput)
         OutputOn();

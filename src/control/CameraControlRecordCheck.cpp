@@ -157,17 +157,8 @@ void CameraControl::ApplySettingRules(CameraImageSettings& s) const
     s.blackLevel = BlackLevel(s.blackLevel);
     // As at open: a preset the device does not list gives its default one.
     if (s.resolutionIndex != kCustomIndex && s.resolutionIndex != factory.resolutionIndex &&
-        !PresetListed(s.resolutionIndex))
+        !FindPreset(static_cast<int>(s.resolutionIndex), &cap))
         s.resolutionIndex = m_DefaultResolution.index;
-}
-
-bool CameraControl::PresetListed(uint32_t index) const
-{
-    if (!InMask(m_PropertyConfig.resolutionMask, index) || !m_Capability.resolutions)
-        return false;
-    const CameraResolution* begin = m_Capability.resolutions;
-    const CameraResolution* end = begin + m_Capability.resolutionCount;
-    return std::any_of(begin, end, [&](const CameraResolution& r) { return r.index == index; });
 }
 
 uint32_t CameraControl::SensorMediaTypeFor(uint32_t stored) const

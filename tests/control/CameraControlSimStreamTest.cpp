@@ -137,6 +137,26 @@ TEST_F(SimControlStream, ReplugGivesTheLostCameraItsDeviceAndStreamBackButNotAno
     camera->Reader()->ReleaseFrame();
 }
 
+// The new stream starts with the sensor's output off: a paused camera's snap
+// must turn it on again.
+TEST_F(SimControlStream, APausedCameraSnapsAfterItReconnected)
+{
+    SimCameraConfig config;
+    config.frameIntervalUs = 2000; // the camera streams by itself
+    const auto original = AddFilledCamera(*sim, config);
+    ASSERT_EQ(Open(), 0);
+    ASSERT_EQ(camera->Play(), 0);
+    ASSERT_EQ(camera->Pause(), 0);
+    ASSERT_NO_FATAL_FAILURE(Lose(original));
+    CSimHotPlug(*sim).Replug(original, true);
+    ASSERT_TRUE(WaitFor([&] { return !camera->IsDeviceLost(); }));
+    CFrameBuffer* frame = nullptr;
+    CameraFrameHead head{};
+    ASSERT_EQ(camera->SnapToBuffer(&frame, &head, nullptr, 3000), 0);
+    EXPECT_EQ(head.width, camera->CurResolution().width);
+    camera->ReleaseFrame(frame);
+}
+
 TEST_F(SimControlStream, ClosingALostCameraTakesItOffTheKeepAliveList)
 {
     const auto original = AddCamera();
