@@ -382,7 +382,8 @@ CameraStatus QMC_API CameraCheckFwUpdate(CameraHandle handle, int* needed);
 CameraStatus QMC_API CameraGetReconnectCount(CameraHandle handle, uint32_t* count);
 /* One pulse of duration milliseconds (at most 16383) on the guide port:
  * direction 0 east, 1 north, 2 south, 3 west. CAMERA_STATUS_NOT_SUPPORTED on
- * cameras without a guide port. */
+ * cameras without a guide port; CAMERA_STATUS_INVALID_ARGUMENT for a negative
+ * duration. */
 CameraStatus QMC_API CameraPulseGuide(CameraHandle handle, int direction, int duration);
 
 /* Enumeration and opening */
@@ -415,7 +416,11 @@ CameraStatus QMC_API CameraGetEnumIndexInfo(int index, CameraDeviceInfo* info);
  * hand out a handle; any other code writes none. */
 CameraStatus QMC_API CameraInit(CameraHandle* handle, int index);
 /* paramMode and group -1: as the "SAVE" file holds them; -2: the "SAVE"
- * file itself; group 255: the factory settings. */
+ * file itself; group 255: the factory settings. A group 0 to 3 whose file is
+ * missing or cannot be taken, or any other group, gives that code and no
+ * handle. A "SAVE" file that cannot be taken gives the factory settings, and
+ * the camera then writes no group file at CameraUnInit until one is saved or
+ * loaded. */
 CameraStatus QMC_API CameraInitEx(CameraHandle* handle, int index, int paramMode, int group);
 /* The first camera with exactly this friendly name, or serial number. */
 CameraStatus QMC_API CameraInitEx2(CameraHandle* handle, const char* friendlyName);
@@ -507,7 +512,9 @@ CameraStatus QMC_API CameraSaveParameterToFile(CameraHandle handle, const char* 
 /* CAMERA_STATUS_PARAM_FILE_FOREIGN for a file of another kind of camera. */
 CameraStatus QMC_API CameraReadParameterFromFile(CameraHandle handle, const char* path);
 /* A group without a file gets the factory settings, which are written to it;
- * a file that cannot be taken gives its code and is left as it is. */
+ * a file that cannot be taken gives its code and is left as it is. Values
+ * the setters saturate are saturated alike, and a sensor format the sensor
+ * does not deliver becomes its first. */
 CameraStatus QMC_API CameraLoadParameter(CameraHandle handle, int group);
 CameraStatus QMC_API CameraGetCurrentParameterGroup(CameraHandle handle, int* group);
 CameraStatus QMC_API CameraGetCurDevInfo(CameraHandle handle, CameraCurDevInfo* info);
@@ -623,7 +630,8 @@ CameraStatus QMC_API CameraSetFrameSpeed(CameraHandle handle, int speed);
 CameraStatus QMC_API CameraGetFrameSpeed(CameraHandle handle, int* speed);
 CameraStatus QMC_API CameraSetResolution(CameraHandle handle, int index);
 CameraStatus QMC_API CameraGetResolution(CameraHandle handle, int* index);
-/* res is normalised in place. */
+/* res is normalised in place. A change of the crop offset alone moves the
+ * sensor window without a new stream; the current resolution follows. */
 CameraStatus QMC_API CameraSetResolutionEx(CameraHandle handle, CameraResolution* res);
 CameraStatus QMC_API CameraGetResolutionEx(CameraHandle handle, int index, CameraResolution* out);
 CameraStatus QMC_API CameraGetCurResolution(CameraHandle handle, CameraResolution* out);

@@ -206,6 +206,9 @@ int CQMCamObject::RequestTransferImage() { return Forward([](CQMDevice& d) { ret
 int CQMCamObject::SetTransPacketSize(uint32_t size) { return Forward([&](CQMDevice& d) { return d.SetTransPacketSize(size); }); }
 int CQMCamObject::PulseGuide(int direction, int duration)
 {
+    // A negative duration would reach the port as the mount's longest pulse.
+    if (duration < 0)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     return Forward([&](CQMDevice& d) {
         return d.PulseGuide(static_cast<uint32_t>(direction), static_cast<uint32_t>(duration));
     });

@@ -29,7 +29,8 @@ public:
     // Opens dev (-52 when that fails) and reads its serial number; keeps the
     // device only when both succeed. 0, -52 or the serial read's code.
     int AttachDevice(std::shared_ptr<CQMDevice> dev);
-    void DetachDevice();
+    // Closes and lets go of the device; a camera stops its stream first.
+    virtual void DetachDevice();
     // Marks the camera lost; only the call that marks it counts the loss and
     // registers self for reconnection. True for that call.
     bool RequestReconnect(CDevKeepAliveObj* self);
@@ -91,6 +92,7 @@ public:
     int GetInputIOState(int input, int* state);
     int RequestTransferImage();
     int SetTransPacketSize(uint32_t size);
+    // -6 for a negative duration.
     int PulseGuide(int direction, int duration);
 
 protected:

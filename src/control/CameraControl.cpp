@@ -4,6 +4,7 @@
 #include "control/FrameBucket.h"
 #include "control/IDeviceProvider.h"
 #include "control/ParameterRecord.h"
+#include "device/CapabilityBuilder.h"
 #include "device/QMDevice.h"
 #include "output/Display.h"
 #include "ui/CameraConfigDialog.h"
@@ -40,13 +41,7 @@ CameraControl::~CameraControl()
 
 void CameraControl::FreeCapabilityTables()
 {
-    delete[] m_Capability.triggerModes;
-    delete[] m_Capability.resolutions;
-    delete[] m_Capability.sensorMediaTypes;
-    delete[] m_Capability.outputMediaTypes;
-    delete[] m_Capability.frameSpeeds;
-    delete[] m_Capability.lutPresets;
-    delete[] m_Capability.bayerAlgorithms;
+    qmc::ReleaseCapabilityTables(&m_Capability);
     m_Capability = {};
 }
 
@@ -111,17 +106,21 @@ int CameraControl::GetResolutionByIndex(int index, CameraResolution* out, const 
         *out = m_Parameter.customResolution;
         return CAMERA_STATUS_SUCCESS;
     }
+    const CameraResolution* preset = FindPreset(index, cap);
+    if (!preset)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    *out = *preset;
+    return CAMERA_STATUS_SUCCESS;
+}
+
+const CameraResolution* CameraControl::FindPreset(int index, const CameraCapability* cap) const
+{
     if (index < 0 || !cap || !(m_PropertyConfig.resolutionMask & (1u << (static_cast<uint32_t>(index) % kResolutionMaskBits))))
-        return CAMERA_STATUS_INVALID_ARGUMENT;
-    if (!cap->resolutions)
-        return CAMERA_STATUS_INVALID_ARGUMENT;
-    for (uint32_t i = 0; i < cap->resolutionCount; ++i) {
-        if (cap->resolutions[i].index == static_cast<uint32_t>(index)) {
-            *out = cap->resolutions[i];
-            return CAMERA_STATUS_SUCCESS;
-        }
-    }
-    return CAMERA_STATUS_INVALID_ARGUMENT;
+        return nullptr;
+    for (uint32_t i = 0; cap->resolutions && i < cap->resolutionCount; ++i)
+        if (cap->resolutions[i].index == static_cast<uint32_t>(index))
+            return &cap->resolutions[i];
+    return nullptr;
 }
 
 int CameraControl::CameraGetCameraSensorParam()
@@ -208,12 +207,15 @@ int CameraControl::ChooseParameters(int paramMode, int group)
     }
     if (status == CAMERA_STATUS_SUCCESS)
         return status;
-    if (firstGroup != kGroupSave && status == CAMERA_STATUS_PARAM_FILE_MISSING) {
+    // A group the application chose must be the one it gets.
+    if (firstGroup != kGroupSave) {
         DebugLog(L"CameraGetParameter fail!!!\n");
         return status;
     }
-    // A stored file that cannot be taken never keeps the camera from
-    // opening: it stays as it is, and the factory settings are used.
+    // A stored "SAVE" file (or the group it names) that cannot be taken
+    // never keeps the camera from opening: the factory settings are used,
+    // and the files stay as they are until the application saves or loads.
+    m_bKeepGroupFiles = status != CAMERA_STATUS_PARAM_FILE_MISSING;
     m_Parameter = m_FactoryRecord;
     qmc::SetDefaults(&m_Parameter);
     m_Parameter.image.paramNameMode = static_cast<uint32_t>(savedMode);
@@ -223,17 +225,7 @@ int CameraControl::ChooseParameters(int paramMode, int group)
     return CAMERA_STATUS_SUCCESS;
 }
 
-void CameraControl::ChooseSensorMediaType()
-{
-    const CameraMediaTypeEntry* types = m_Capability.sensorMediaTypes;
-    const uint32_t count = types ? m_Capability.sensorMediaTypeCount : 0;
-    if (count == 0)
-        return;
-    for (uint32_t i = 0; i < count; ++i)
-        if (types[i].mediaType == m_Parameter.sensorMediaType)
-            return;
-    m_Parameter.sensorMediaType = types[0].mediaType;
-}
+void CameraControl::ChooseSensorMediaType() { m_Parameter.sensorMediaType = SensorMediaTypeFor(m_Parameter.sensorMediaType); }
 
 SensorInitParam CameraControl::StreamParam() const
 {
@@ -362,32 +354,43 @@ void CameraControl::StopCaptureThread(std::unique_lock<qmc::RecursiveMutex>& api
         return;
     DebugLog(L"m_hCamThread Exit = %p\n", static_cast<void*>(m_hCamThread.get()));
     m_bStopThread = true;
-    if (m_pCaptureState)
-        m_pCaptureState->stop = true;
-    // Called from the capture callback: the thread cannot join itself, it
-    // ends by itself once the callback returns.
-    if (m_hCamThread->get_id() == std::this_thread::get_id()) {
-        if (m_pCaptureState)
-            m_pCaptureState->detached = true;
-        m_hCamThread->detach();
-        m_hCamThread.reset();
-        m_pCaptureState.reset();
-        DebugLog(L"Un QMCamera CamThread!!! = %p\n", static_cast<void*>(nullptr));
-        return;
+    // Taken out before the API mutex is let go, so that a Play meanwhile
+    // starts a thread of its own instead of counting on this one.
+    EndingThread ending{std::move(m_hCamThread), std::move(m_pCaptureState)};
+    ending.state->stop = true;
+    if (ending.thread->get_id() == std::this_thread::get_id()) {
+        // From inside the callback: the thread cannot join itself; it gives
+        // its frame back and ends once the callback returns.
+        m_EndingThreads.push_back(std::move(ending));
+    } else {
+        // The thread takes the API mutex for every frame.
+        api.unlock();
+        ending.thread->join();
+        api.lock();
     }
-    // The thread takes the API mutex for every frame.
-    api.unlock();
-    if (m_hCamThread->joinable())
-        m_hCamThread->join();
-    api.lock();
-    m_hCamThread.reset();
-    m_pCaptureState.reset();
     DebugLog(L"Un QMCamera CamThread!!! = %p\n", static_cast<void*>(nullptr));
+}
+
+void CameraControl::JoinEndingThreads(std::unique_lock<qmc::RecursiveMutex>& api)
+{
+    std::list<EndingThread> ending;
+    for (auto it = m_EndingThreads.begin(); it != m_EndingThreads.end();) {
+        const auto next = std::next(it);
+        if (it->thread->get_id() != std::this_thread::get_id())
+            ending.splice(ending.end(), m_EndingThreads, it);
+        it = next;
+    }
+    if (ending.empty())
+        return;
+    api.unlock();
+    for (EndingThread& e : ending)
+        e.thread->join();
+    api.lock();
 }
 
 void CameraControl::SaveGroupsOnClose()
 {
-    if (!m_bInit || !m_bDevValid)
+    if (!m_bInit || !m_bDevValid || m_bKeepGroupFiles)
         return;
     const int group = static_cast<int>(m_Parameter.image.paramGroup);
     SaveParameter(group);
@@ -398,7 +401,16 @@ void CameraControl::SaveGroupsOnClose()
 int CameraControl::UnInit()
 {
     std::unique_lock api(m_ApiMutex);
-    StopCaptureThread(api);
+    while (m_hCamThread) // a Play while one was joined started another
+        StopCaptureThread(api);
+    JoinEndingThreads(api);
+    // Left is the calling thread, closing from inside its callback: once
+    // that returns it must not touch the camera any more.
+    for (EndingThread& e : m_EndingThreads) {
+        e.state->detached = true;
+        e.thread->detach();
+    }
+    m_EndingThreads.clear();
     // Off the keep-alive list before anything is taken down, so that no
     // reconnection can re-attach and restart a camera being destroyed.
     uint8_t lost = 1;

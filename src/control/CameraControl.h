@@ -82,6 +82,8 @@ public:
     // Stream.
     int StartStream(const SensorInitParam* p);
     int StopStream();
+    // Stops an open stream first: its receiver must not outlive the device.
+    void DetachDevice() override;
     int RestartStream(bool postFrameTime);
     int OnReconnect(std::list<std::shared_ptr<CQMDevice>>* present) override;
     int SetImageTransferMode(int mode);
@@ -319,6 +321,13 @@ protected:
     const char* BadImageSetting(const CameraImageSettings& s, const CameraResolution& custom) const;
     const char* BadRecordSetting(const CameraParameterRecord& rec) const;
     SensorCapability RecordLimits() const;
+    // A checked record made to obey the setters' rules (qmc::rules).
+    void ApplySettingRules(CameraParameterRecord& rec) const;
+    void ApplySettingRules(CameraImageSettings& s) const;
+    // The stored sensor media type when the sensor lists it, else its first.
+    uint32_t SensorMediaTypeFor(uint32_t stored) const;
+    // The capability's preset of index when the device's mask allows it.
+    const CameraResolution* FindPreset(int index, const CameraCapability* cap) const;
     bool UseFactoryAfterFailedOpen();
     void ApplyMirrored(int32_t (&window)[4], const CameraWindowReference& ref);
     int GetWindow(const int32_t (&stored)[4], const CameraWindowReference& ref, int* left, int* top,
@@ -385,6 +394,9 @@ protected:
     uint32_t m_SensorRawMediaType = 0;
     CameraParameterRecord m_Parameter = {};
     CameraParameterRecord m_FactoryRecord = {}; // the device's settings, as read at open
+    // Opened on the factory settings because a stored file could not be
+    // taken: closing writes no group file until one is saved or loaded.
+    bool m_bKeepGroupFiles = false;
     bool m_bCallbackMode = false;
     bool m_bInit = false;
     bool m_bDevValid = false;
@@ -415,7 +427,18 @@ protected:
     CameraCaptureCallback m_pfnCaptureCallback = nullptr;
     void* m_pCaptureContext = nullptr;
     std::shared_ptr<CaptureThreadState> m_pCaptureState;
-    bool m_bOutputOn = false; // the sensor's output was enabled for playing
+    // Threads told to stop from inside their own callback, joined later.
+    struct EndingThread {
+        std::unique_ptr<std::thread> thread;
+        std::shared_ptr<CaptureThreadState> state;
+    };
+    void JoinEndingThreads(std::unique_lock<qmc::RecursiveMutex>& api);
+    std::list<EndingThread> m_EndingThreads;
+    // The sensor's output, with m_bOutputOn kept true to it.
+    int OutputOn();
+    int OutputOff();
+    bool m_bOutputOn = false;
+    bool m_bStreamOpen = false; // between a StartStream that opened and StopStream
     std::atomic<bool> m_bClosing{false};
 
     // Preview display.

@@ -4,6 +4,7 @@
 // exposure or white balance for the next frame.
 #include "control/CameraControl.h"
 #include "control/DebugLog.h"
+#include "control/SettingRules.h"
 
 #include <chrono>
 #include <cmath>
@@ -21,17 +22,6 @@ constexpr auto kOnceWbWait = std::chrono::milliseconds(1000);
 constexpr int kLight50Hz = 1;
 constexpr int kLight60Hz = 2;
 constexpr int kExposureModeFrameTime = 1; // 0 is the stored range, 1 up to the frame time
-
-// Above the maximum gives the maximum, else below the minimum the minimum;
-// never undefined for limits the wrong way round.
-int64_t Limit(int64_t v, int64_t lo, int64_t hi)
-{
-    if (v > hi)
-        return hi;
-    if (v < lo)
-        return lo;
-    return v;
-}
 
 // The sensor's value, or fallback when it cannot be read.
 template <class T, class Read>
@@ -69,8 +59,7 @@ int CameraControl::SetAeTarget(int target)
     if (r != CAMERA_STATUS_SUCCESS)
         return r;
     const SensorCapability& sensor = m_Capability.sensorCap.sensor;
-    const auto value =
-        static_cast<uint16_t>(Limit(uint32_t(target) & kLow16, sensor.aeTargetMin, sensor.aeTargetMax));
+    const uint16_t value = qmc::rules::AeTarget(static_cast<uint32_t>(target), sensor);
     if (mExposure)
         mExposure->CE_CameraSetAeTarget(value);
     m_Parameter.image.aeTarget = value;
@@ -84,7 +73,7 @@ int CameraControl::CameraSetAnalogGain(int gain)
     if (r != CAMERA_STATUS_SUCCESS)
         return r;
     const SensorCapability& sensor = m_Capability.sensorCap.sensor;
-    const auto value = static_cast<uint32_t>(Limit(gain, sensor.analogGainMin, sensor.analogGainMax));
+    const uint32_t value = qmc::rules::AnalogGain(gain, sensor);
     if (m_Parameter.image.aeOn)
         return CAMERA_STATUS_INVALID_ARGUMENT;
     r = SetAnalogGain(value);
@@ -265,7 +254,7 @@ int CameraControl::SetGainChannel(int channel, int percent)
 void CameraControl::StoreGain(int channel, int percent)
 {
     const uint32_t* limits = m_Capability.wbGainLimits; // min, max per channel
-    const int64_t v = Limit(uint32_t(percent) & kLow16, limits[2 * channel], limits[2 * channel + 1]);
+    const int64_t v = qmc::rules::Limit(uint32_t(percent) & kLow16, limits[2 * channel], limits[2 * channel + 1]);
     m_Parameter.image.wbGain[channel] = static_cast<uint16_t>(v * kGainUnity / kPercentUnity);
 }
 

@@ -28,11 +28,14 @@ int CameraControl::Play()
 {
     bool lost = false;
     {
-        std::lock_guard api(m_ApiMutex);
+        std::unique_lock api(m_ApiMutex);
         if (!m_bInit)
             return CAMERA_STATUS_NOT_INITIALIZED;
         if (!m_bDevValid)
             return CAMERA_STATUS_FAILED;
+        // Threads told to stop from inside their callback have given their
+        // frames back by now, or do so before they end.
+        JoinEndingThreads(api);
         if (m_bCallbackMode && !m_hCamThread) {
             m_bStopThread = false;
             m_pCaptureState = std::make_shared<CaptureThreadState>();
@@ -44,8 +47,7 @@ int CameraControl::Play()
             DetachDevice();
             lost = true;
         }
-        Img_Enable();
-        m_bOutputOn = true;
+        OutputOn();
         m_bPlaying = true;
         m_LastFrameTime = std::chrono::steady_clock::now();
     }
@@ -102,10 +104,11 @@ void CameraControl::CamThread(std::shared_ptr<CaptureThreadState> state)
             CameraFrameHead head{};
             uint8_t* raw = GetImageInfo(frame, &head);
             cb(this, raw, &head, context);
-            // The callback paused or closed the camera: the camera may be gone.
+            // The callback closed the camera: it is gone.
             if (state->detached.load())
                 return;
         }
+        // Whatever the callback did, even a pause, the frame goes back.
         ReleaseFrame(frame);
     }
 }
@@ -260,7 +263,7 @@ int CameraControl::SoftTrigger()
         return CAMERA_STATUS_FAILED;
     if (!m_bTriggerGated)
         return CQMCamObject::SoftTrigger();
-    Img_Enable();
+    OutputOn();
     Sleep(kTriggerSettleMs);
     StartTransfer();
     ++m_nTriggerPending;
@@ -338,10 +341,10 @@ int CameraControl::SnapToBuffer(CFrameBuffer** frameOut, CameraFrameHead* headOu
         if (RestartStream(false) != CAMERA_STATUS_SUCCESS)
             result = CAMERA_STATUS_FAILED;
     }
-    // Never played: the sensor's output is still off.
+    // Never played, or the stream restarted while paused: the sensor's output is off.
     const bool enabledOutput = !wasPlaying && !m_bOutputOn && !m_bTriggerGated;
     if (enabledOutput)
-        Img_Enable();
+        OutputOn();
     if (result == CAMERA_STATUS_SUCCESS)
         result = SnapFrames(frameOut, headOut, rawOut, timeoutMs, sensorHead);
     if (result != CAMERA_STATUS_SUCCESS) {
@@ -350,7 +353,7 @@ int CameraControl::SnapToBuffer(CFrameBuffer** frameOut, CameraFrameHead* headOu
             *rawOut = nullptr;
     }
     if (enabledOutput)
-        Img_Disable();
+        OutputOff();
     if (!wasPlaying) {
         StopReceiver();
         m_bPlaying = false;

@@ -4,6 +4,7 @@
 #include "control/CameraControl.h"
 #include "control/DebugLog.h"
 #include "control/ResolutionBounds.h"
+#include "control/SettingRules.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,28 +19,6 @@ constexpr int kMirrorHorizontal = 0;
 constexpr int kMirrorVertical = 1;
 constexpr int kMaskBits = 32;
 constexpr uint32_t kCustomIndex = 255;
-constexpr int kBlackLevelMax = 255; // the sensor takes one byte
-
-// Compared as unsigned: a negative value lands on the maximum.
-uint32_t ClampUnsigned(int value, uint32_t lo, uint32_t hi)
-{
-    const auto v = static_cast<uint32_t>(value);
-    if (v > hi)
-        return hi;
-    if (v < lo)
-        return lo;
-    return v;
-}
-
-int ClampSigned(int value, uint32_t lo, uint32_t hi)
-{
-    const auto slo = static_cast<int32_t>(lo), shi = static_cast<int32_t>(hi);
-    if (value > shi)
-        return shi;
-    if (value < slo)
-        return slo;
-    return value;
-}
 
 // A shift past the mask's width would be undefined; such indexes are never allowed.
 bool MaskAllows(uint32_t mask, int index) { return index >= 0 && index < kMaskBits && (mask >> index & 1u) != 0; }
@@ -62,7 +41,7 @@ int CameraControl::PostClamped(int value, uint32_t lo, uint32_t hi, uint32_t& st
 {
     if (!m_bDevValid)
         return CAMERA_STATUS_FAILED;
-    const uint32_t clamped = ClampUnsigned(value, lo, hi);
+    const uint32_t clamped = qmc::rules::ClampUnsigned(static_cast<uint32_t>(value), lo, hi);
     post(static_cast<int>(clamped));
     stored = clamped;
     DebugLog(logFormat, static_cast<int>(clamped));
@@ -79,7 +58,7 @@ int CameraControl::SetLutMode(int mode)
 
 int CameraControl::SetGamma(int gamma)
 {
-    const int value = ClampSigned(gamma, m_Capability.gammaMin, m_Capability.gammaMax);
+    const int value = qmc::rules::ClampSigned(gamma, m_Capability.gammaMin, m_Capability.gammaMax);
     const int r = mIsp.SetGamma(value);
     if (r == CAMERA_STATUS_SUCCESS)
         m_Parameter.image.gamma = static_cast<uint32_t>(value);
@@ -88,7 +67,7 @@ int CameraControl::SetGamma(int gamma)
 
 int CameraControl::SetContrastLut(int contrast)
 {
-    const int value = ClampSigned(contrast, m_Capability.lutContrastMin, m_Capability.lutContrastMax);
+    const int value = qmc::rules::ClampSigned(contrast, m_Capability.lutContrastMin, m_Capability.lutContrastMax);
     const int r = mIsp.SetContrastLut(value);
     if (r == CAMERA_STATUS_SUCCESS)
         m_Parameter.image.lutContrast = static_cast<uint32_t>(value);
@@ -209,7 +188,7 @@ int CameraControl::CameraSetBlackLevel(int level)
 {
     // A level the sensor refused is neither stored nor reported as set; one
     // beyond its byte saturates rather than wrapping.
-    const int r = SetBlackLevel(static_cast<uint32_t>(std::clamp(level, 0, kBlackLevelMax)));
+    const int r = SetBlackLevel(qmc::rules::BlackLevel(level));
     if (r != CAMERA_STATUS_SUCCESS)
         return r;
     uint32_t readBack = 0;
@@ -321,8 +300,13 @@ int CameraControl::SetResolutionEx(CameraResolution* res)
         m_Parameter.customResolution = *res;
         if (onlyOffset) {
             DebugLog(L"=============================== just startx and starty is different\r\n");
-            SetWindowStart(res->offsetX, res->offsetY);
-            return CAMERA_STATUS_SUCCESS;
+            // The window moves as a restart would move it: the current
+            // resolution and the measuring windows follow.
+            if (SetWindowStart(res->offsetX, res->offsetY) == CAMERA_STATUS_SUCCESS) {
+                m_CurResolution = *res;
+                PostWindows();
+                return CAMERA_STATUS_SUCCESS;
+            }
         }
     }
     StopStream();

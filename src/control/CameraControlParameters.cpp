@@ -45,6 +45,8 @@ int CameraControl::SaveParameter(int group)
     if (status == CAMERA_STATUS_INVALID_ARGUMENT)
         return CAMERA_STATUS_FAILED;
     m_Parameter.image.paramGroup = static_cast<uint32_t>(group);
+    if (status == CAMERA_STATUS_SUCCESS)
+        m_bKeepGroupFiles = false;
     // A file that could not be written is reported, not passed over.
     return status;
 }
@@ -83,6 +85,7 @@ int CameraControl::CameraGetParameter(int group, CameraParameterRecord* out)
     }
     if (const int bad = CheckRecord(rec, false))
         return bad;
+    ApplySettingRules(rec);
     TakeCustomLuts(luts.r.data(), luts.g.data(), luts.b.data());
     if (out)
         *out = rec;
@@ -105,10 +108,12 @@ int CameraControl::ReadParameterFromFile(const char* path)
     // Refused as a whole: nothing of it is taken, the tables neither.
     if (const int bad = CheckRecord(rec, true))
         return bad;
+    ApplySettingRules(rec.image);
     TakeCustomLuts(luts.r.data(), luts.g.data(), luts.b.data());
     StopStream();
     m_Parameter.image = rec.image;
     InitProcessors();
+    m_bKeepGroupFiles = false;
     const int status = RestartStream(true);
     std::memset(m_szLastParamFile, 0, sizeof(m_szLastParamFile));
     std::memcpy(m_szLastParamFile, path, strnlen(path, kPathBytes - 1));
@@ -158,6 +163,7 @@ int CameraControl::LoadParameter(int group)
         if (status == CAMERA_STATUS_SUCCESS) {
             StopStream();
             m_Parameter = rec;
+            m_bKeepGroupFiles = false;
         } else if (status != CAMERA_STATUS_PARAM_FILE_MISSING) {
             // A foreign, newer or broken file is kept, and so are the settings.
             return status;

@@ -5,6 +5,7 @@
 
 #include "control/DebugLog.h"
 #include "control/ResolutionBounds.h"
+#include "control/SettingRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,11 +30,6 @@ constexpr int64_t kMaxWindowExtent = int64_t(1) << 20;
 constexpr int32_t kWholeImage = -1;
 
 bool Flag(uint32_t v) { return v <= 1; }
-bool Within(uint32_t v, uint32_t lo, uint32_t hi) { return v >= lo && v <= hi; }
-bool WithinSigned(uint32_t v, uint32_t lo, uint32_t hi)
-{
-    return static_cast<int32_t>(v) >= static_cast<int32_t>(lo) && static_cast<int32_t>(v) <= static_cast<int32_t>(hi);
-}
 bool InMask(uint32_t mask, uint32_t index) { return index < kMaskBits && (mask >> index & 1u) != 0; }
 
 bool WindowOk(const int32_t (&w)[4])
@@ -87,26 +83,15 @@ const char* CameraControl::BadImageSetting(const CameraImageSettings& s, const C
         return "trigger mode";
     // The device's own values pass even where its masks list none.
     const CameraImageSettings& factory = m_FactoryRecord.image;
-    if (s.resolutionIndex == kCustomIndex ? !qmc::ResolutionFits(custom, limits)
-                                          : !InMask(m_PropertyConfig.resolutionMask, s.resolutionIndex) &&
-                                                s.resolutionIndex != factory.resolutionIndex)
+    // A preset the device does not list falls back to its default resolution.
+    if (s.resolutionIndex == kCustomIndex && !qmc::ResolutionFits(custom, limits))
         return "resolution";
     if (!InMask(m_PropertyConfig.frameSpeedMask, s.frameSpeed) && s.frameSpeed != factory.frameSpeed)
         return "frame speed";
-    const auto fits = [](uint32_t v, uint32_t lo, uint32_t hi, uint32_t own) { return Within(v, lo, hi) || v == own; };
-    const auto fitsSigned = [](uint32_t v, uint32_t lo, uint32_t hi, uint32_t own) {
-        return WithinSigned(v, lo, hi) || v == own;
-    };
     if (s.outputMediaType != kMonoNoDepth && s.outputMediaType != factory.outputMediaType &&
         !MediaListed(cap.outputMediaTypes, cap.outputMediaTypeCount, s.outputMediaType))
         return "output format";
-    if (!fits(s.sharpness, cap.sharpnessMin, cap.sharpnessMax, factory.sharpness) ||
-        !fits(s.saturation, cap.saturationMin, cap.saturationMax, factory.saturation) ||
-        !fits(s.contrast, cap.contrastMin, cap.contrastMax, factory.contrast))
-        return "sharpness, saturation or contrast";
-    if (s.lutMode > kMaxLutMode || !fitsSigned(s.gamma, cap.gammaMin, cap.gammaMax, factory.gamma) ||
-        !fitsSigned(s.lutContrast, cap.lutContrastMin, cap.lutContrastMax, factory.lutContrast) ||
-        (cap.lutPresetCount > 0 && s.lutPreset >= cap.lutPresetCount && s.lutPreset != factory.lutPreset))
+    if (s.lutMode > kMaxLutMode || (cap.lutPresetCount > 0 && s.lutPreset >= cap.lutPresetCount && s.lutPreset != factory.lutPreset))
         return "lookup table";
     if (s.paramNameMode > kMaxNameMode || (s.paramGroup > kMaxGroup && s.paramGroup != kGroupSave))
         return "parameter name mode or group";
@@ -117,10 +102,8 @@ const char* CameraControl::BadImageSetting(const CameraImageSettings& s, const C
         !RangeEndOk(s.aeExposureMax) ||
         (s.aeExposureMin != kDerived && s.aeExposureMax != kDerived && s.aeExposureMin > s.aeExposureMax))
         return "exposure";
-    if (s.aeGainMin > s.aeGainMax ||
-        !fits(s.analogGain, limits.analogGainMin, limits.analogGainMax, factory.analogGain) ||
-        !fits(s.aeTarget, limits.aeTargetMin, limits.aeTargetMax, factory.aeTarget))
-        return "gain or target";
+    if (s.aeGainMin > s.aeGainMax)
+        return "gain range";
     for (uint32_t gain : s.wbGain)
         if (gain > kMaxGainWord)
             return "white-balance gain";
@@ -145,6 +128,51 @@ const char* CameraControl::BadRecordSetting(const CameraParameterRecord& rec) co
         if (out.ioMode > kMaxIoMode)
             return "output mode";
     return BadImageSetting(rec.image, rec.customResolution);
+}
+
+// Values the setters saturate are saturated alike; the device's own values
+// stay as they are, as they do at open.
+void CameraControl::ApplySettingRules(CameraImageSettings& s) const
+{
+    using namespace qmc::rules;
+    const CameraCapability& cap = m_Capability;
+    const CameraImageSettings& factory = m_FactoryRecord.image;
+    const SensorCapability limits = RecordLimits();
+    const auto saturate = [](uint32_t& v, uint32_t own, auto rule) {
+        if (v != own)
+            v = static_cast<uint32_t>(rule(v));
+    };
+    saturate(s.sharpness, factory.sharpness, [&](uint32_t v) { return ClampUnsigned(v, cap.sharpnessMin, cap.sharpnessMax); });
+    saturate(s.saturation, factory.saturation,
+             [&](uint32_t v) { return ClampUnsigned(v, cap.saturationMin, cap.saturationMax); });
+    saturate(s.contrast, factory.contrast, [&](uint32_t v) { return ClampUnsigned(v, cap.contrastMin, cap.contrastMax); });
+    saturate(s.gamma, factory.gamma,
+             [&](uint32_t v) { return ClampSigned(static_cast<int32_t>(v), cap.gammaMin, cap.gammaMax); });
+    saturate(s.lutContrast, factory.lutContrast,
+             [&](uint32_t v) { return ClampSigned(static_cast<int32_t>(v), cap.lutContrastMin, cap.lutContrastMax); });
+    saturate(s.analogGain, factory.analogGain, [&](uint32_t v) { return AnalogGain(v, limits); });
+    uint32_t target = s.aeTarget;
+    saturate(target, factory.aeTarget, [&](uint32_t v) { return AeTarget(v, limits); });
+    s.aeTarget = static_cast<uint16_t>(target);
+    s.blackLevel = BlackLevel(s.blackLevel);
+    // As at open: a preset the device does not list gives its default one.
+    if (s.resolutionIndex != kCustomIndex && s.resolutionIndex != factory.resolutionIndex &&
+        !FindPreset(static_cast<int>(s.resolutionIndex), &cap))
+        s.resolutionIndex = m_DefaultResolution.index;
+}
+
+uint32_t CameraControl::SensorMediaTypeFor(uint32_t stored) const
+{
+    if (!m_Capability.sensorMediaTypes || m_Capability.sensorMediaTypeCount == 0 ||
+        qmc::rules::SensorDelivers(m_Capability, stored))
+        return stored;
+    return m_Capability.sensorMediaTypes[0].mediaType;
+}
+
+void CameraControl::ApplySettingRules(CameraParameterRecord& rec) const
+{
+    ApplySettingRules(rec.image);
+    rec.sensorMediaType = SensorMediaTypeFor(rec.sensorMediaType);
 }
 
 int CameraControl::CheckRecord(const CameraParameterRecord& rec, bool imageOnly) const

@@ -5,6 +5,7 @@
 #include "control/FrameBucket.h"
 #include "control/IDeviceProvider.h"
 #include "control/ParameterRecord.h"
+#include "control/SettingRules.h"
 #include "device/QMDevice.h"
 
 #include <algorithm>
@@ -15,13 +16,6 @@ constexpr int kNoSoftwareTrigger = CAMERA_STATUS_NOT_SUPPORTED;
 constexpr int kLastTransferMode = 2;
 
 int LinesOf(uint32_t count, int most) { return static_cast<int>(std::min<uint32_t>(count, static_cast<uint32_t>(most))); }
-
-bool SensorDelivers(const CameraCapability& cap, uint32_t mediaType)
-{
-    const CameraMediaTypeEntry* types = cap.sensorMediaTypes;
-    return types && std::any_of(types, types + cap.sensorMediaTypeCount,
-                                [&](const CameraMediaTypeEntry& e) { return e.mediaType == mediaType; });
-}
 
 } // namespace
 
@@ -37,6 +31,8 @@ int CameraControl::StartStream(const SensorInitParam* p)
         DebugLog(L"OpenStream err:%d\n", opened);
         return CAMERA_STATUS_FAILED;
     }
+    m_bStreamOpen = true;
+    m_bOutputOn = false; // the sensor was set up anew, its output off
 
     const int inputs = LinesOf(m_Capability.inputCount, kMaxInputs);
     for (int i = 0; i < inputs; ++i)
@@ -91,13 +87,36 @@ int CameraControl::StartStream(const SensorInitParam* p)
     if (!m_bPlaying)
         StopReceiver();
     else if (!m_bTriggerGated)
-        Img_Enable();
+        OutputOn();
     return CAMERA_STATUS_SUCCESS;
+}
+
+int CameraControl::OutputOn()
+{
+    const int r = Img_Enable();
+    m_bOutputOn = r == CAMERA_STATUS_SUCCESS;
+    return r;
+}
+
+int CameraControl::OutputOff()
+{
+    m_bOutputOn = false;
+    return Img_Disable();
+}
+
+void CameraControl::DetachDevice()
+{
+    std::lock_guard api(m_ApiMutex);
+    if (m_bStreamOpen)
+        StopStream();
+    m_bOutputOn = false;
+    CQMCamObject::DetachDevice();
 }
 
 int CameraControl::StopStream()
 {
-    int r = Img_Disable();
+    m_bStreamOpen = false;
+    int r = OutputOff();
     if (r != CAMERA_STATUS_SUCCESS)
         DebugLog(L"Img_Disable err:%d\n", r);
     StopTransfer();
@@ -188,7 +207,7 @@ int CameraControl::SetSensorOutPixelFormat(uint32_t mediaType)
     if (m_Parameter.sensorMediaType == mediaType)
         return CAMERA_STATUS_SUCCESS;
     // A format the sensor does not list would be stored while frames keep theirs.
-    if (!SensorDelivers(m_Capability, mediaType))
+    if (!qmc::rules::SensorDelivers(m_Capability, mediaType))
         return CAMERA_STATUS_INVALID_ARGUMENT;
     StopStream();
     m_Parameter.sensorMediaType = mediaType;

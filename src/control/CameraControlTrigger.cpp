@@ -59,10 +59,11 @@ int CameraControl::CameraSetTriggerMode(int mode)
     auto apply = [&](uint32_t to) {
         m_Parameter.image.triggerMode = to;
         if (m_bPlaying)
-            Img_Disable();
+            OutputOff();
         StopTransfer();
         SensorInitParam param = StreamParam();
         InitSensor(&param);
+        m_bOutputOn = false; // powered up anew
         const int answer = SetTriggerMode(to);
         SetExposureTime(m_Parameter.image.exposureUs);
         SetAnalogGain(m_Parameter.image.analogGain);
@@ -83,7 +84,7 @@ int CameraControl::CameraSetTriggerMode(int mode)
         } else {
             StartTransfer();
             if (m_bPlaying)
-                Img_Enable();
+                OutputOn();
         }
         return answer;
     };

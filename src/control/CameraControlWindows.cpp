@@ -30,16 +30,16 @@ RawWindow CameraControl::ConvertWindow(const int32_t (&window)[4], const CameraW
     const int64_t left = window[0], top = window[1], width = window[2], height = window[3];
     if (width == 0 || height == 0)
         return {0, 0, 0, 0};
-    const SensorCapability& sensor = m_Capability.sensorCap.sensor;
     const CameraResolution& src = from.resolution;
     const int64_t s = int64_t(src.skipBinMode) + 1;
     int64_t x = s * left + src.offsetX;
     int64_t y = s * top + src.offsetY;
     int64_t h = s * height;
+    // The output mirrors its own crop, wherever that lies on the sensor.
     if (from.mirrorH)
-        x = int64_t(sensor.widthMax) - (left + width) * s - src.offsetX;
+        x = int64_t(src.offsetX) + src.cropWidth - (left + width) * s;
     if (from.mirrorV)
-        y = int64_t(sensor.heightMax) - s * top - h - src.offsetY;
+        y = int64_t(src.offsetY) + src.cropHeight - s * top - h;
     x = std::max<int64_t>(x, 0);
     y = std::max<int64_t>(y, 0);
     int64_t w = s * width;

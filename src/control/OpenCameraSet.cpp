@@ -1,13 +1,5 @@
 #include "control/OpenCameraSet.h"
 
-namespace {
-
-// Calls the current thread has entered, so that a close from inside one of
-// them does not wait for itself.
-thread_local uint32_t t_CallsOnThread = 0;
-
-} // namespace
-
 COpenCameraSet& COpenCameraSet::Process()
 {
     static COpenCameraSet set;
@@ -36,8 +28,9 @@ void COpenCameraSet::Remove(const void* handle)
     m_Calls.erase(it);
     if (calls == 0)
         return;
-    // Calls of this thread never leave while it waits here.
-    const uint32_t own = t_CallsOnThread;
+    // Calls of this thread on this camera never leave while it waits here.
+    const auto mine = m_ThreadCalls.find({handle, std::this_thread::get_id()});
+    const uint32_t own = mine == m_ThreadCalls.end() ? 0 : mine->second;
     m_Closing[handle] = calls;
     m_Left.wait(lock, [&] { return m_Closing[handle] <= own; });
     m_Closing.erase(handle);
@@ -47,6 +40,7 @@ void COpenCameraSet::Clear()
 {
     std::lock_guard lock(m_Mutex);
     m_Calls.clear();
+    m_ThreadCalls.clear();
 }
 
 COpenCameraSet::Lease COpenCameraSet::Enter(const void* handle)
@@ -56,7 +50,7 @@ COpenCameraSet::Lease COpenCameraSet::Enter(const void* handle)
     if (!handle || it == m_Calls.end())
         return {};
     ++it->second;
-    ++t_CallsOnThread;
+    ++m_ThreadCalls[{handle, std::this_thread::get_id()}];
     return Lease(this, handle);
 }
 
@@ -70,7 +64,9 @@ void COpenCameraSet::Leave(const void* handle)
 {
     {
         std::lock_guard lock(m_Mutex);
-        --t_CallsOnThread;
+        if (const auto mine = m_ThreadCalls.find({handle, std::this_thread::get_id()}); mine != m_ThreadCalls.end())
+            if (--mine->second == 0)
+                m_ThreadCalls.erase(mine);
         if (const auto it = m_Calls.find(handle); it != m_Calls.end()) {
             --it->second;
             return;

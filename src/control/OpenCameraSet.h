@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 class COpenCameraSet {
 public:
@@ -31,8 +33,8 @@ public:
 
     void Add(const void* handle);
     // Refuses new calls on handle, then waits until the running ones left.
-    // A call on the closing thread itself (a close from inside a call) is
-    // not waited for.
+    // Calls on handle of the closing thread itself (a close from inside a
+    // call on it) are not waited for; every other thread's are.
     void Remove(const void* handle);
     // Forgets every handle without waiting (the library is being unloaded).
     void Clear();
@@ -46,4 +48,6 @@ private:
     std::condition_variable m_Left;
     std::map<const void*, uint32_t> m_Calls; // open handle -> calls inside
     std::map<const void*, uint32_t> m_Closing;
+    // Calls inside, per camera and thread.
+    std::map<std::pair<const void*, std::thread::id>, uint32_t> m_ThreadCalls;
 };

@@ -8,6 +8,7 @@
 #include "sensors/SensorFactory.h"
 #include "sensors/SensorInf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
@@ -38,13 +39,28 @@ constexpr OutputFormat kOutputFormats[] = {
     {"CAMERA_MEDIA_TYPE_BGRA8", CAMERA_MEDIA_TYPE_BGRA8},
 };
 
-// Replaces a table by a fresh, zeroed one of `count` entries.
+// A table is made only while there is none and refilled in place after, so
+// that pointers handed out stay valid for the camera's life; only a count it
+// cannot hold (never the case for one camera) makes it anew.
 template <class Entry>
-void Reallocate(Entry*& table, uint32_t& tableCount, uint32_t count)
+void Prepare(Entry*& table, uint32_t& tableCount, uint32_t count)
+{
+    if (table && count > tableCount) {
+        delete[] table;
+        table = nullptr;
+    }
+    if (!table && count >= 1)
+        table = new Entry[count]();
+    else
+        std::fill(table, table + count, Entry{});
+    tableCount = table ? count : 0;
+}
+
+template <class Entry>
+void FreeTable(Entry*& table)
 {
     delete[] table;
-    table = count >= 1 ? new Entry[count]() : nullptr;
-    tableCount = count;
+    table = nullptr;
 }
 
 // Walks the mask's known bits upward and appends one entry per set bit,
@@ -53,7 +69,8 @@ template <class Entry, size_t N, class Known>
 void FillTable(Entry*& table, uint32_t& tableCount, uint32_t count, uint32_t mask, const Known (&known)[N],
                auto fillEntry)
 {
-    Reallocate(table, tableCount, count);
+    Prepare(table, tableCount, count);
+    count = tableCount;
     uint32_t next = 0;
     for (uint32_t bit = 0; bit < N && next < count; ++bit)
         if (mask & (1u << bit)) {
@@ -103,13 +120,13 @@ void BuildSensorMediaTypes(CQMDevice& device, CameraCapability& cap)
     device.GetDeviceInfo(&info, nullptr);
     uint32_t count = 0;
     CameraMediaTypeEntry* entries = nullptr;
-    delete[] cap.sensorMediaTypes;
-    cap.sensorMediaTypes = nullptr;
-    cap.sensorMediaTypeCount = 0;
-    if (SensorInf::GetMediaTypes(&device, info.sensorId, &count, &entries) == CAMERA_STATUS_SUCCESS) {
-        cap.sensorMediaTypes = entries;
-        cap.sensorMediaTypeCount = count;
+    if (SensorInf::GetMediaTypes(&device, info.sensorId, &count, &entries) != CAMERA_STATUS_SUCCESS) {
+        count = 0;
+        entries = nullptr;
     }
+    Prepare(cap.sensorMediaTypes, cap.sensorMediaTypeCount, entries ? count : 0);
+    std::copy(entries, entries + cap.sensorMediaTypeCount, cap.sensorMediaTypes);
+    delete[] entries;
 }
 
 } // namespace
@@ -152,7 +169,7 @@ void BuildResolutionTable(CameraCapability* cap, const DevicePropertyConfig* con
 {
     // Sensor capability words 6..13 as copied into the config: height max, height min, width max, width min, mask.
     constexpr int kHeightMax = 0, kWidthMax = 2, kSkipBinMask = 4;
-    Reallocate(cap->resolutions, cap->resolutionCount, config->resolutionCount);
+    Prepare(cap->resolutions, cap->resolutionCount, config->resolutionCount);
     const PresetContext context{sensorId, config->resolutionMask, config->sensorCapWords[kWidthMax],
                                 config->sensorCapWords[kHeightMax], config->sensorCapWords[kSkipBinMask]};
     FillResolutionPresets(context, cap->resolutions, cap->resolutionCount);
@@ -218,14 +235,15 @@ void ReleaseCapabilityTables(CameraCapability* cap)
 {
     if (!cap)
         return;
-    uint32_t none = 0;
-    Reallocate(cap->triggerModes, none, 0);
-    Reallocate(cap->resolutions, none, 0);
-    Reallocate(cap->sensorMediaTypes, none, 0);
-    Reallocate(cap->outputMediaTypes, none, 0);
-    Reallocate(cap->frameSpeeds, none, 0);
-    Reallocate(cap->lutPresets, none, 0);
-    Reallocate(cap->bayerAlgorithms, none, 0);
+    FreeTable(cap->triggerModes);
+    FreeTable(cap->resolutions);
+    FreeTable(cap->sensorMediaTypes);
+    FreeTable(cap->outputMediaTypes);
+    FreeTable(cap->frameSpeeds);
+    FreeTable(cap->lutPresets);
+    FreeTable(cap->bayerAlgorithms);
+    cap->triggerModeCount = cap->resolutionCount = cap->sensorMediaTypeCount = cap->outputMediaTypeCount = 0;
+    cap->frameSpeedCount = cap->lutPresetCount = cap->bayerAlgorithmCount = 0;
 }
 
 } // namespace qmc

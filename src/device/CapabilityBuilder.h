@@ -1,8 +1,9 @@
 #pragma once
 // The capability block of an opened camera: limits and features from the
 // property block, name tables from the string table, the preset resolutions
-// and the sensor's media types. The block owns its tables: every build
-// replaces them, and ReleaseCapabilityTables frees them.
+// and the sensor's media types. The block owns its tables: a build allocates
+// a table only while its pointer is null and refills it in place after, and
+// ReleaseCapabilityTables frees them.
 
 #include "device/DeviceRecords.h"
 

@@ -70,6 +70,26 @@ TEST_F(SimControlStream, FramesReachThePoolAndAgainAfterARestart)
     EXPECT_EQ(live->SystemResets(), before);
 }
 
+// The device manager keeps the device open after the camera lets it go: the
+// camera's stream must not stay behind, reading into its frame pool.
+TEST_F(SimControlStream, DetachingAStreamingCameraClosesItsStreamFirst)
+{
+    const auto live = AddCamera();
+    ASSERT_EQ(Open(), 0);
+    Receive();
+    ASSERT_TRUE(FramesArrive(live));
+    const auto stream = StreamOf(live);
+    ASSERT_TRUE(stream->IsOpen());
+    camera->DetachDevice();
+    EXPECT_FALSE(camera->HasDevice());
+    EXPECT_FALSE(stream->IsOpen());
+    EXPECT_EQ(stream->PendingReads(), 0u);
+    const uint32_t committed = camera->Bucket()->Committed();
+    stream->Step(3);
+    EXPECT_EQ(camera->Bucket()->Committed(), committed);
+    Close(); // frees the pool with nothing left to write into it
+}
+
 TEST_F(SimControlStream, ReplugGivesTheLostCameraItsDeviceAndStreamBackButNotAnotherCamera)
 {
     const auto original = AddCamera();
@@ -115,6 +135,26 @@ TEST_F(SimControlStream, ReplugGivesTheLostCameraItsDeviceAndStreamBackButNotAno
     std::shared_ptr<CFrameBuffer> frame;
     ASSERT_EQ(camera->Reader()->RequestFrame(frame, 1000), 0);
     camera->Reader()->ReleaseFrame();
+}
+
+// The new stream starts with the sensor's output off: a paused camera's snap
+// must turn it on again.
+TEST_F(SimControlStream, APausedCameraSnapsAfterItReconnected)
+{
+    SimCameraConfig config;
+    config.frameIntervalUs = 2000; // the camera streams by itself
+    const auto original = AddFilledCamera(*sim, config);
+    ASSERT_EQ(Open(), 0);
+    ASSERT_EQ(camera->Play(), 0);
+    ASSERT_EQ(camera->Pause(), 0);
+    ASSERT_NO_FATAL_FAILURE(Lose(original));
+    CSimHotPlug(*sim).Replug(original, true);
+    ASSERT_TRUE(WaitFor([&] { return !camera->IsDeviceLost(); }));
+    CFrameBuffer* frame = nullptr;
+    CameraFrameHead head{};
+    ASSERT_EQ(camera->SnapToBuffer(&frame, &head, nullptr, 3000), 0);
+    EXPECT_EQ(head.width, camera->CurResolution().width);
+    camera->ReleaseFrame(frame);
 }
 
 TEST_F(SimControlStream, ClosingALostCameraTakesItOffTheKeepAliveList)

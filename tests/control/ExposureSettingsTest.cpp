@@ -448,6 +448,36 @@ TEST_F(Windows, WindowIsStoredThroughTheCropOffsetAndEachMirror)
     }
 }
 
+// The output mirrors its own crop: a crop in the sensor's corner keeps a
+// window at its edge inside it, through a restart as well.
+TEST_F(Windows, MirroredWindowOnACropOffTheCentreStaysInsideTheCrop)
+{
+    const struct {
+        const char* name;
+        bool mirrorH, mirrorV;
+        Quad raw;
+    } cases[] = {
+        {"horizontal mirror", true, false, {540, 0, 100, 50}},
+        {"vertical mirror", false, true, {0, 430, 100, 50}},
+        {"both mirrors", true, true, {540, 430, 100, 50}},
+    };
+    for (const auto& k : kWindowKinds) {
+        for (const auto& c : cases) {
+            OpenCamera();
+            CameraResolution corner = Custom(640, 480, 640, 480); // at sensor (0, 0)
+            ASSERT_EQ(CameraSetResolutionEx(Handle(), &corner), 0);
+            ASSERT_EQ(CameraSetMirror(Handle(), 0, c.mirrorH), 0);
+            ASSERT_EQ(CameraSetMirror(Handle(), 1, c.mirrorV), 0);
+            ASSERT_EQ(k.set(Handle(), 0, 0, 100, 50), 0) << k.name << " " << c.name;
+            EXPECT_EQ(Posted(k).back(), c.raw) << k.name << " " << c.name;
+            EXPECT_EQ(Read(k, Handle()), (Quad{0, 0, 100, 50})) << k.name << " " << c.name;
+            ASSERT_EQ(CameraSetResolution(Handle(), 255), 0);
+            EXPECT_EQ(Posted(k).back(), c.raw) << k.name << " " << c.name << ": after the restart";
+            EXPECT_EQ(Read(k, Handle()), (Quad{0, 0, 100, 50})) << k.name << " " << c.name << ": after the restart";
+        }
+    }
+}
+
 TEST_F(Windows, WindowBeyondASmallerImageStaysInsideIt)
 {
     const struct {

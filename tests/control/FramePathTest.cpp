@@ -31,6 +31,11 @@ public:
         std::lock_guard api(m_ApiMutex);
         m_LastFrameTime -= by;
     }
+    bool HasCaptureThread()
+    {
+        std::lock_guard api(m_ApiMutex);
+        return m_hCamThread != nullptr;
+    }
     void SetResize(uint32_t w, uint32_t h)
     {
         std::lock_guard api(m_ApiMutex);
@@ -272,6 +277,51 @@ TEST_F(FramePathTest, ACallbackMayPauseOrCloseItsOwnCamera)
     ASSERT_TRUE(WaitFor([&] { return closed.load(); }));
     std::this_thread::sleep_for(50ms); // the thread ends without touching the camera
     EXPECT_EQ(camera, nullptr);
+}
+
+TEST_F(FramePathTest, AFramePausedInItsCallbackIsGivenBackAndPlayingAgainDelivers)
+{
+    ASSERT_EQ(OpenFramePath(), CAMERA_STATUS_SUCCESS);
+    CallbackLog log;
+    log.inside = [&] { camera->Pause(); };
+    camera->SetCallbackFunction(&OnFrame, &log, nullptr);
+    // More cycles than the frames a reader may hold at once.
+    for (uint32_t n = 1; n <= 6; ++n) {
+        ASSERT_EQ(camera->Play(), CAMERA_STATUS_SUCCESS) << n;
+        CFrameBuffer* frame = Commit(n);
+        ASSERT_NE(frame, nullptr) << n;
+        ASSERT_TRUE(WaitFor([&] { return log.frames.load() == static_cast<int>(n); })) << n;
+        EXPECT_TRUE(WaitFor([&] { return frame->readerCount.load() == 0; })) << n << ": the frame is still held";
+    }
+}
+
+TEST_F(FramePathTest, PlayWhilePauseJoinsTheCaptureThreadKeepsAThreadForThePlayingCamera)
+{
+    ASSERT_EQ(OpenFramePath(), CAMERA_STATUS_SUCCESS);
+    std::atomic<bool> entered{false}, release{false};
+    CallbackLog log;
+    log.inside = [&] {
+        if (log.frames.load() != 0)
+            return;
+        entered = true;
+        while (!release.load())
+            std::this_thread::sleep_for(1ms);
+    };
+    camera->SetCallbackFunction(&OnFrame, &log, nullptr);
+    ASSERT_EQ(camera->Play(), CAMERA_STATUS_SUCCESS);
+    Commit(1);
+    ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
+    // The pause waits for the callback with the API mutex let go; a Play
+    // gets in meanwhile.
+    std::thread pauser([&] { camera->Pause(); });
+    ASSERT_TRUE(WaitFor([&] { return !camera->IsPlaying(); }));
+    EXPECT_EQ(camera->Play(), CAMERA_STATUS_SUCCESS);
+    release = true;
+    pauser.join();
+    EXPECT_TRUE(camera->IsPlaying());
+    EXPECT_TRUE(Camera().HasCaptureThread()) << "playing with no capture thread";
+    Commit(2);
+    EXPECT_TRUE(WaitFor([&] { return log.frames.load() >= 2; }));
 }
 
 TEST_F(FramePathTest, GatedSoftTriggersAllowOneFrameEach)

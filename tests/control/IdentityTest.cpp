@@ -327,8 +327,13 @@ TEST_F(Identity, GuidePulseReachesTheGuidePortOnlyOnTheCameraThatHasOne)
     const auto live = AddFilledCamera(*sim, guided);
     ASSERT_EQ(Open(), 0);
     ASSERT_EQ(CameraPulseGuide(camera.get(), kNorth, kGuideMs), 0);
-    const uint16_t word = live->WithController([](CSimController& c) { return c.Fpga().Register(CSimFpga::kGuidePort); });
+    const auto port = [&] { return live->WithController([](CSimController& c) { return c.Fpga().Register(CSimFpga::kGuidePort); }); };
+    const uint16_t word = port();
     EXPECT_EQ(word, (kNorth << 14) | kGuideMs);
+    // A negative duration never reaches the mount as its longest pulse.
+    EXPECT_EQ(CameraPulseGuide(camera.get(), kNorth, -1), CAMERA_STATUS_INVALID_ARGUMENT);
+    EXPECT_EQ(CameraPulseGuide(camera.get(), kNorth, INT32_MIN), CAMERA_STATUS_INVALID_ARGUMENT);
+    EXPECT_EQ(port(), word);
     Close();
     CSimHotPlug(*sim).Unplug(live);
 

@@ -423,6 +423,7 @@ TEST_F(ImageSettings, ResolutionExMovingOnlyTheOffsetKeepsTheStream)
     OpenCamera();
     CameraResolution res = Custom(640, 480, 640, 480);
     ASSERT_EQ(CameraSetResolutionEx(Handle(), &res), 0);
+    ASSERT_EQ(CameraSetAeWindow(Handle(), 150, 100, 200, 100), 0);
     imageDevice->Forget();
     LogCapture log;
     res.offsetX = 100;
@@ -432,6 +433,16 @@ TEST_F(ImageSettings, ResolutionExMovingOnlyTheOffsetKeepsTheStream)
     ASSERT_EQ(imageDevice->windowStarts.size(), 1u);
     EXPECT_EQ(imageDevice->windowStarts[0], std::make_pair(100u, 50u));
     EXPECT_TRUE(Logged("=============================== just startx and starty is different\r\n"));
+    // The current resolution and the window follow, as after a restart.
+    CameraResolution cur{};
+    ASSERT_EQ(CameraGetCurResolution(Handle(), &cur), 0);
+    EXPECT_EQ(cur.offsetX, 100u);
+    EXPECT_EQ(cur.offsetY, 50u);
+    int window[4] = {};
+    ASSERT_EQ(CameraGetAeWindow(Handle(), &window[0], &window[1], &window[2], &window[3]), 0);
+    EXPECT_EQ((std::vector<int>(window, window + 4)), (std::vector<int>{50, 50, 200, 100}));
+    ASSERT_FALSE(exposure->windows.empty());
+    EXPECT_EQ(exposure->windows.back(), (Quad{50, 50, 200, 100})) << "the meter's window moves along";
 
     // With the horizontal mirror the offset counts from the other side.
     ASSERT_EQ(CameraSetMirror(Handle(), 0, 1), 0);

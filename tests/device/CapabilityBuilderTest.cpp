@@ -192,11 +192,12 @@ TEST_F(CapabilityBuilder, ARebuildWithLargerCountsGetsTablesOfTheNewSize)
     EXPECT_STREQ(cap.lutPresets[3].name, "Curve3");
     ASSERT_EQ(cap.resolutionCount, 12u);
     EXPECT_STREQ(cap.resolutions[11].name, "2048X1536");
-    // A count of 0 leaves no table.
+    // A count of 0 lists nothing; the table stays for whoever holds it.
+    const CameraNameEntry* held = cap.triggerModes;
     large.triggerCount = 0;
     block = Block(large);
     ASSERT_EQ(Build(block, 1), 0);
-    EXPECT_EQ(cap.triggerModes, nullptr);
+    EXPECT_EQ(cap.triggerModes, held);
     EXPECT_EQ(cap.triggerModeCount, 0u);
 }
 
