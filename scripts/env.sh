@@ -9,11 +9,17 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG="${QMC_LANG:-en_US.UTF-8}"
 
-build_all() {
+# Sets up the machine, configures, and builds the given targets (all when none
+# is given).
+build() {
     QMC_LOCALE_DIR="$BUILD/locale" "$ROOT/scripts/setup.sh"
     cmake --preset win32 -B "$BUILD" > "$BUILD.configure.log" 2>&1 || { cat "$BUILD.configure.log"; return 1; }
-    cmake --build "$BUILD" -- -k 0
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake --build "$BUILD" "${targets[@]}" -- -k 0
 }
+
+build_all() { build; }
 
 # A Wine prefix made fresh for this run, with its server kept up while we
 # work. QMC_KEEP_PREFIX=1 reuses one that exists (for quick local reruns).
@@ -78,6 +84,28 @@ start_display() {
     XVFB16_PID=$!
     export QMC_DISPLAY16=":$n"
     sleep 1
+}
+
+# Starts the desktop process of each prefix before CTest, on its display, and
+# keeps it in use for the whole run (see tests/runner/DesktopHolder.c): a
+# desktop process started from a suite would hold the suite's output pipes
+# until it ended. Made after start_display and second_wineprefix.
+hold_desktops() {
+    local holder="$BUILD/bin/qmc_desktop_holder.exe" log i
+    for i in 24 16; do
+        log="$BUILD.desktop$i.log"
+        if [ $i = 24 ]; then
+            wine "$holder" > "$log" 2>&1 < /dev/null &
+        else
+            DISPLAY="$QMC_DISPLAY16" WINEPREFIX="$QMC_WINEPREFIX16" wine "$holder" > "$log" 2>&1 < /dev/null &
+        fi
+        local waited=0
+        until grep -q "desktop ready" "$log" 2>/dev/null; do
+            [ $waited -lt 60 ] || { echo "the depth-$i desktop did not start:"; cat "$log"; return 1; }
+            sleep 0.5
+            waited=$((waited + 1))
+        done
+    done
 }
 
 stop_display() {
