@@ -21,7 +21,7 @@ endfunction()
 # DLL: the suite loads QMCamera.dll itself and links none of the core.
 # TIMEOUT: the suite's hang guard in seconds, a few times its normal length
 # (QMC_SUITE_TIMEOUT when not given).
-set(QMC_SUITE_TIMEOUT 180)
+set(QMC_SUITE_TIMEOUT 90)
 function(qmc_add_suite name)
     cmake_parse_arguments(S "DLL;DISPLAY" "TIMEOUT" "" ${ARGN})
     if(NOT S_TIMEOUT)
