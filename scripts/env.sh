@@ -29,6 +29,7 @@ fresh_wineprefix() {
     if [ "${QMC_KEEP_PREFIX:-0}" = 1 ] && [ -f "$WINEPREFIX/system.reg" ]; then
         wineserver -p > /dev/null 2>&1 < /dev/null || true
         wineboot > "$BUILD.wineboot.log" 2>&1 < /dev/null
+        no_crash_dialog
         return
     fi
     wineserver -k 2>/dev/null || true
@@ -39,6 +40,15 @@ fresh_wineprefix() {
     # The test display has no window manager: Wine would wait 2 s for every
     # managed window that closes. Unmanaged windows close at once.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >> "$BUILD.wineboot.log" 2>&1 < /dev/null
+    no_crash_dialog
+}
+
+# A program that crashes gets its backtrace in its output and ends: Wine's
+# crash dialog would wait on the test display for a click until the suite's
+# time limit.
+no_crash_dialog() {
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+        >> "$BUILD.wineboot.log" 2>&1 < /dev/null
 }
 
 # The depth-16 display tests run in a copy of the prefix: one Wine server
@@ -60,6 +70,7 @@ second_wineprefix() {
     for prefix in "$WINEPREFIX" "$QMC_WINEPREFIX16"; do
         WINEPREFIX="$prefix" wineserver -p > /dev/null 2>&1 < /dev/null || true
         WINEPREFIX="$prefix" wineboot > "$BUILD.wineboot.log" 2>&1 < /dev/null
+        WINEPREFIX="$prefix" no_crash_dialog
     done
 }
 
