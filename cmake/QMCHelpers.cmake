@@ -19,8 +19,14 @@ endfunction()
 
 # One GoogleTest executable per test folder, run under Wine by CTest.
 # DLL: the suite loads QMCamera.dll itself and links none of the core.
+# TIMEOUT: the suite's hang guard in seconds, a few times its normal length
+# (QMC_SUITE_TIMEOUT when not given).
+set(QMC_SUITE_TIMEOUT 90)
 function(qmc_add_suite name)
-    cmake_parse_arguments(S "DLL;DISPLAY" "" "" ${ARGN})
+    cmake_parse_arguments(S "DLL;DISPLAY" "TIMEOUT" "" ${ARGN})
+    if(NOT S_TIMEOUT)
+        set(S_TIMEOUT ${QMC_SUITE_TIMEOUT})
+    endif()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.c)
     if(NOT srcs)
         return()
@@ -48,39 +54,89 @@ function(qmc_add_suite name)
     set_tests_properties(${name} PROPERTIES
         PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]"
         FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];Unhandled exception;Unhandled page fault")
-    # A Wine helper process that a suite starts can hold CTest's pipe until the
-    # whole run ends, so a suite may be reported only then: the limit is that
-    # of a run, not of one suite.
-    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 1800
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${S_TIMEOUT}
         ENVIRONMENT "QMC_DLL=$<TARGET_FILE:QMCamera>;QMC_DEMO=$<TARGET_FILE:qmc_demo>;QMC_DEF=${PROJECT_SOURCE_DIR}/src/api/QMCamera.def;QMC_OBJDUMP=${QMC_TRIPLE}-objdump;QMC_SOURCE=${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# From the DLL's .def ("Name = Name@N" or "_Name@N = Name@N") an import
-# library whose stdcall symbols resolve to those export names.
+# The import libraries that applications link, both made from the DLL's .def
+# ("Name = Name@N", or "_Name@N = Name@N" for an export under its decorated
+# name), both binding the stdcall symbols _Name@N to those export names:
+# - QMCamera.lib for Visual Studio and other MSVC-ABI linkers, in the short
+#   import format of the Windows SDK's librarian: its members carry no code, so
+#   linkers that require safe exception handlers (/SAFESEH, the default of
+#   32-bit Visual Studio builds) take it. lld-link writes it as the import
+#   library of a stub DLL whose functions have the exports' stdcall symbols,
+#   the way the Microsoft linker names them: _Name@N bound to Name (undecorated),
+#   a decorated export bound to itself.
+# - libQMCamera.dll.a for mingw, by GNU dlltool (its long-format members have
+#   no safe-exception-handler marker, which GNU ld does not ask for).
+# target is an INTERFACE library that links the mingw one; the custom target
+# qmc_import_libraries builds both.
 function(qmc_add_import_library target def dll)
+    find_program(QMC_CLANG clang REQUIRED)
+    find_program(QMC_LLD_LINK lld-link REQUIRED)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
     file(STRINGS ${def} lines)
-    set(out "LIBRARY QMCamera.dll\nEXPORTS\n")
+    set(gnuDef "LIBRARY QMCamera.dll\nEXPORTS\n")
+    set(msvcDef "LIBRARY QMCamera.dll\nEXPORTS\n")
+    set(stub "/* Generated from QMCamera.def: one function per export, with its stdcall symbol. */\n")
     foreach(line IN LISTS lines)
-        if(line MATCHES "^[ \t]*([A-Za-z0-9_@]+)[ \t]*=[ \t]*([A-Za-z0-9_]+)@([0-9]+)")
-            set(exported ${CMAKE_MATCH_1})
-            set(symbol "${CMAKE_MATCH_2}@${CMAKE_MATCH_3}")
-            if(exported STREQUAL CMAKE_MATCH_2)
-                string(APPEND out "${symbol}\n")
-            else()
-                string(APPEND out "${symbol} == ${exported}\n")
-            endif()
+        if(NOT line MATCHES "^[ \t]*([A-Za-z0-9_@]+)[ \t]*=[ \t]*([A-Za-z0-9_]+)@([0-9]+)")
+            continue()
         endif()
+        set(exported ${CMAKE_MATCH_1})
+        set(name ${CMAKE_MATCH_2})
+        set(bytes ${CMAKE_MATCH_3})
+        set(symbol "${name}@${bytes}")
+        if(exported STREQUAL name)
+            string(APPEND gnuDef "${symbol}\n")
+            string(APPEND msvcDef "${name}\n")
+        elseif(exported STREQUAL "_${symbol}")
+            string(APPEND gnuDef "${symbol} == ${exported}\n")
+            string(APPEND msvcDef "${exported}\n")
+        else()
+            message(FATAL_ERROR "${def}: export ${exported} is neither ${name} nor _${symbol}")
+        endif()
+        math(EXPR words "${bytes} / 4")
+        set(params "void")
+        if(words GREATER 0)
+            set(params "")
+            math(EXPR last "${words} - 1")
+            foreach(i RANGE ${last})
+                list(APPEND params "int a${i}")
+            endforeach()
+            list(JOIN params ", " params)
+        endif()
+        string(APPEND stub "int __stdcall ${name}(${params}) { return 0; }\n")
     endforeach()
-    set(importDef ${CMAKE_BINARY_DIR}/QMCamera-import.def)
-    file(WRITE ${importDef}.new "${out}")
-    configure_file(${importDef}.new ${importDef} COPYONLY)
-    set(lib ${CMAKE_BINARY_DIR}/bin/QMCamera.lib)
-    add_custom_command(OUTPUT ${lib}
-        COMMAND ${QMC_TRIPLE}-dlltool -d ${importDef} -l ${lib} -k
-        DEPENDS ${importDef} VERBATIM)
-    add_custom_target(${target}_lib ALL DEPENDS ${lib})
+    set(work ${CMAKE_BINARY_DIR}/import)
+    file(MAKE_DIRECTORY ${work}/stub)
+    foreach(kind gnu msvc stub)
+        if(kind STREQUAL "stub")
+            set(file ${work}/stub.c)
+            set(text "${stub}")
+        else()
+            set(file ${work}/QMCamera-${kind}.def)
+            set(text "${${kind}Def}")
+        endif()
+        file(WRITE ${file}.new "${text}")
+        configure_file(${file}.new ${file} COPYONLY)
+    endforeach()
+
+    set(gnuLib ${CMAKE_BINARY_DIR}/bin/libQMCamera.dll.a)
+    add_custom_command(OUTPUT ${gnuLib}
+        COMMAND ${QMC_TRIPLE}-dlltool -d ${work}/QMCamera-gnu.def -l ${gnuLib} -k
+        DEPENDS ${work}/QMCamera-gnu.def VERBATIM)
+    set(msvcLib ${CMAKE_BINARY_DIR}/bin/QMCamera.lib)
+    # The stub DLL keeps the real DLL's name (the import library names the
+    # DLL after it) in a folder of its own.
+    add_custom_command(OUTPUT ${msvcLib}
+        COMMAND ${QMC_CLANG} --target=i686-pc-windows-msvc -ffreestanding -w -c ${work}/stub.c -o ${work}/stub.obj
+        COMMAND ${QMC_LLD_LINK} /nologo /dll /noentry /nodefaultlib /machine:x86 /def:${work}/QMCamera-msvc.def
+                ${work}/stub.obj /out:${work}/stub/QMCamera.dll /implib:${msvcLib}
+        DEPENDS ${work}/QMCamera-msvc.def ${work}/stub.c VERBATIM)
+    add_custom_target(qmc_import_libraries ALL DEPENDS ${gnuLib} ${msvcLib})
     add_library(${target} INTERFACE)
-    target_link_libraries(${target} INTERFACE ${lib})
-    add_dependencies(${target} ${target}_lib ${dll})
+    target_link_libraries(${target} INTERFACE ${gnuLib})
+    add_dependencies(${target} qmc_import_libraries ${dll})
 endfunction()

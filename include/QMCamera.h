@@ -87,6 +87,9 @@ typedef void* CameraHandle;
 #define CAMERA_MEDIA_TYPE_MONO12_PACKED     0x010C0006u
 #define CAMERA_MEDIA_TYPE_MONO14            0x01100025u
 #define CAMERA_MEDIA_TYPE_MONO16            0x01100007u
+/* Mono without a bit depth, as the capability's output formats list it;
+ * CameraSetIspOutFormat takes it as CAMERA_MEDIA_TYPE_MONO8. */
+#define CAMERA_MEDIA_TYPE_MONO              0x01000000u
 
 /* Bits 16 to 23 of a media type: the stored bits per pixel. */
 #define CAMERA_MEDIA_TYPE_BITS(code)        (((code) >> 16) & 0xFFu)
@@ -107,7 +110,9 @@ typedef struct CameraResolution {
     uint32_t resizeWidth, resizeHeight; /* software resize, 0 and 0 = none */
 } CameraResolution;
 
-/* The head that travels with every frame. */
+/* The head that travels with every frame. Exposure and gain are the
+ * settings in force when the frame was taken from the stream: just after a
+ * change they may be one frame ahead of the pixels. */
 typedef struct CameraFrameHead {
     uint32_t width;
     uint32_t height;
@@ -138,7 +143,7 @@ typedef struct CameraImageSettings {
     uint32_t lightFrequency;   /* 1 = 50 Hz, 2 = 60 Hz */
     int32_t  aeWindow[4];      /* left, top, width, height; -1 = whole image */
     uint32_t awbOn;
-    uint32_t wbGain[3];        /* R, G, B in 1/128 */
+    uint32_t wbGain[3];        /* R, G, B in 1/128 (128 = x1); percent in CameraCurDevInfo */
     int32_t  wbWindow[4];
     int32_t  colorMatrix[9];
     uint32_t triggerMode;      /* 0 continuous, 1 software, 2 hardware */
@@ -153,7 +158,7 @@ typedef struct CameraImageSettings {
     uint32_t lutContrast;
     uint32_t lutPreset;
     uint8_t  reserved192[20];
-    uint32_t paramNameMode;
+    uint32_t paramNameMode;    /* 0 product name (the default), 1 friendly name, 2 serial number */
     uint32_t paramGroup;       /* 0 to 3, 255 */
     uint32_t mirrorH;
     uint32_t mirrorV;
@@ -230,12 +235,12 @@ typedef struct CameraCapability {
     uint32_t imageFeatures[14]; /* 0 mono, 1 one-shot WB, 2 continuous WB, 3 AE */
     CameraNameEntry*      triggerModes;
     uint32_t              triggerModeCount;
-    CameraResolution*     resolutions;
+    CameraResolution*     resolutions;  /* ordered by size: CameraSetResolution takes an entry's index */
     uint32_t              resolutionCount;
     uint32_t              reserved136[2];
     CameraMediaTypeEntry* sensorMediaTypes;
     uint32_t              sensorMediaTypeCount;
-    CameraMediaTypeEntry* outputMediaTypes;
+    CameraMediaTypeEntry* outputMediaTypes;     /* may hold CAMERA_MEDIA_TYPE_MONO */
     uint32_t              outputMediaTypeCount;
     CameraNameEntry*      frameSpeeds;
     uint32_t              frameSpeedCount;
@@ -339,8 +344,14 @@ typedef struct CameraParameterRecord {
 
 /* ------------------------------------------------------------ callbacks */
 
-/* Called on the capture thread with each raw (or software-resized) frame
- * once CameraSetCallbackFunction has put the camera in callback mode. */
+/* Called with each raw (or software-resized) frame once
+ * CameraSetCallbackFunction has put the camera in callback mode, on the
+ * camera's own capture thread (highest priority), which CameraPlay starts
+ * and CameraPause and CameraUnInit stop. raw and head are valid during the
+ * call only. No automatic exposure or white balance runs on these frames.
+ * CameraPause and CameraUnInit wait for a running callback: a callback that
+ * waits for a thread inside either (SendMessage to its window, a lock it
+ * holds) hangs both. */
 typedef void (QMC_API *CameraCaptureCallback)(CameraHandle handle, uint8_t* raw, CameraFrameHead* head,
                                               void* context);
 
@@ -425,7 +436,9 @@ CameraStatus QMC_API CameraInitEx(CameraHandle* handle, int index, int paramMode
 /* The first camera with exactly this friendly name, or serial number. */
 CameraStatus QMC_API CameraInitEx2(CameraHandle* handle, const char* friendlyName);
 CameraStatus QMC_API CameraInitEx3(CameraHandle* handle, const char* serialNumber);
-/* Saves the parameter groups and closes the camera; the handle is invalid afterwards. */
+/* Saves the current parameter group and "SAVE" and closes the camera,
+ * waiting for a running capture callback (see CameraCaptureCallback); the
+ * handle is invalid afterwards. */
 CameraStatus QMC_API CameraUnInit(CameraHandle handle);
 /* CAMERA_STATUS_NOT_SUPPORTED for a USB camera. */
 CameraStatus QMC_API CameraGigeGetIp(const char* serialNumber, GigeNetInfo* info);
@@ -439,8 +452,12 @@ typedef void* CameraFrameHandle;
 
 CameraStatus QMC_API CameraPlay(CameraHandle handle);
 CameraStatus QMC_API CameraPause(CameraHandle handle);
-/* Puts the camera in callback mode for the rest of its life: the direct
- * frame calls are refused from then on. */
+/* Puts the camera in callback mode for the rest of its life: from then on
+ * CameraGetImageBufferEx gives null and CameraGetImageBufferEx1 and Ex2
+ * CAMERA_STATUS_FAILED; CameraGetRawImageBuffer and CameraSnapToBuffer still
+ * work, sharing the frames with the capture thread (a frame goes to whichever
+ * asks first). The capture thread starts at the next CameraPlay (call it
+ * again on a camera that plays already). */
 CameraStatus QMC_API CameraSetCallbackFunction(CameraHandle handle, CameraCaptureCallback callback, void* context,
                                                CameraCaptureCallback* oldCallback);
 /* CAMERA_STATUS_TIMEOUT without a frame in time (also when the camera is
@@ -454,6 +471,8 @@ CameraStatus QMC_API CameraGetRawImageBuffer(CameraHandle handle, CameraFrameHan
 /* The frame's image (software-resized when the resolution asks for it),
  * its head in head; null on failure. */
 uint8_t* QMC_API CameraGetImageInfo(CameraHandle handle, CameraFrameHandle frame, CameraFrameHead* head);
+/* In microseconds: the camera's clock when its stream carries one, else the
+ * host's steady clock at the frame's arrival. */
 CameraStatus QMC_API CameraGetImageTimestamp(CameraHandle handle, CameraFrameHandle frame, uint64_t* timestamp);
 /* Gives frame back; a null frame gives back the frame last handed out.
  * CAMERA_STATUS_INVALID_ARGUMENT for a frame that is not held. */
@@ -464,12 +483,20 @@ CameraStatus QMC_API CameraSnapToBuffer(CameraHandle handle, CameraFrameHandle* 
 /* Output width or height 0: the current resolution. */
 CameraStatus QMC_API CameraSetResolutionForSnap(CameraHandle handle, CameraResolution* resolution);
 CameraStatus QMC_API CameraGetResolutionForSnap(CameraHandle handle, CameraResolution* resolution);
+/* CAMERA_STATUS_FAILED while not playing; CAMERA_STATUS_NOT_SUPPORTED on
+ * USB cameras (every camera this library drives). */
 CameraStatus QMC_API CameraRequestTransferImage(CameraHandle handle);
-/* stats[1] frames received, stats[2] frames lost, stats[0] their sum. */
+/* Since the camera was opened: stats[1] frames received, stats[2] frames lost
+ * (transfers that came back short or broken), stats[0] their sum. A frame
+ * that a newer one replaced before the application read it is received, not
+ * lost. */
 CameraStatus QMC_API CameraGetFrameStatistic(CameraHandle handle, uint32_t stats[3]);
+/* Restarts the camera's time-stamp clock; 0 also where it has none. */
 CameraStatus QMC_API CameraResetTimestamp(CameraHandle handle);
 /* Processed frames: automatic exposure, white balance and the image pipeline
- * turn a raw frame into the output format. head is the raw frame's head on
+ * turn a raw frame into the output format. These four calls are the only
+ * place where automatic exposure and white balance run: a program that only
+ * reads raw frames or callbacks gets neither. head is the raw frame's head on
  * entry and the output's on return; out holds width x height x 4 bytes. */
 CameraStatus QMC_API CameraGetOutImageBuffer(CameraHandle handle, CameraFrameHead* head, uint8_t* raw, uint8_t* out);
 /* The next frame processed into the camera's own buffer, valid until the
@@ -503,8 +530,12 @@ typedef struct CameraCurDevInfo {
 } CameraCurDevInfo;
 
 /* Parameter groups: 0 to 3 are "A" to "D"; 255 is "SAVE" for saving and the
- * camera's factory settings for CameraLoadParameter. Name modes: 0 product
- * name, 1 friendly name, 2 serial number, 3 the saved name (where allowed). */
+ * camera's factory settings for CameraLoadParameter. Each group is a file
+ * %APPDATA%\JXConfig\<name>_Cfg_<A to D or SAVE>.bin, <name> chosen by the
+ * name mode: 0 product name (the default, so cameras of one model share their
+ * groups), 1 friendly name, 2 serial number, 3 the saved name (where
+ * allowed). "SAVE", written when the camera is closed and read when it is
+ * opened, always goes by the product name. */
 CameraStatus QMC_API CameraSetParameterMode(CameraHandle handle, int mode);
 CameraStatus QMC_API CameraGetParameterMode(CameraHandle handle, int* mode);
 CameraStatus QMC_API CameraSaveParameter(CameraHandle handle, int group);
@@ -527,6 +558,8 @@ CameraStatus QMC_API CameraGetCurDevInfo(CameraHandle handle, CameraCurDevInfo* 
  * frequency and windows give CAMERA_STATUS_NOT_INITIALIZED before
  * initialisation has finished and CAMERA_STATUS_FAILED on a camera without
  * its device data. */
+/* Automatic exposure and white balance act only on frames processed by
+ * CameraGetOutImageBuffer and CameraGetImageBufferEx, Ex1 and Ex2. */
 CameraStatus QMC_API CameraSetAeState(CameraHandle handle, int on);
 CameraStatus QMC_API CameraGetAeState(CameraHandle handle, int* on);
 /* Brightness target on a 0..255 scale, kept within the sensor's range. */
@@ -579,10 +612,12 @@ CameraStatus QMC_API CameraGetAeExposureRange(CameraHandle handle, double* minUs
  * minimum above the sensor's maximum. */
 CameraStatus QMC_API CameraSetAeAnalogGainRange(CameraHandle handle, int minGain, int maxGain);
 CameraStatus QMC_API CameraGetAeAnalogGainRange(CameraHandle handle, int* minGain, int* maxGain);
-/* 1 continuous automatic white balance, 0 manual gains. */
+/* 1 continuous automatic white balance (on processed frames only), 0 manual
+ * gains. */
 CameraStatus QMC_API CameraSetWbMode(CameraHandle handle, int automatic);
 CameraStatus QMC_API CameraGetWbMode(CameraHandle handle, int* automatic);
-/* Manual gains in percent (100 = x1), each kept within its channel's limits;
+/* Manual gains in percent (100 = x1), each kept within its channel's limits
+ * and stored in 1/128 (CameraImageSettings.wbGain);
  * CAMERA_STATUS_INVALID_ARGUMENT while automatic white balance is on. */
 CameraStatus QMC_API CameraSetGain(CameraHandle handle, int r, int g, int b);
 /* Nothing is written when r is null. */
@@ -628,10 +663,21 @@ CameraStatus QMC_API CameraSetBlackLevel(CameraHandle handle, int level);
 CameraStatus QMC_API CameraGetBlackLevel(CameraHandle handle, int* level);
 CameraStatus QMC_API CameraSetFrameSpeed(CameraHandle handle, int speed);
 CameraStatus QMC_API CameraGetFrameSpeed(CameraHandle handle, int* speed);
+/* index is a preset's index field (CameraCapability.resolutions[i].index,
+ * not i) or 255 for the custom resolution; the stream restarts. */
 CameraStatus QMC_API CameraSetResolution(CameraHandle handle, int index);
 CameraStatus QMC_API CameraGetResolution(CameraHandle handle, int* index);
-/* res is normalised in place. A change of the crop offset alone moves the
- * sensor window without a new stream; the current resolution follows. */
+/* res is normalised in place: crop width and height rounded down to even,
+ * width to a multiple of 4, height to even, resizeWidth to a multiple of 4
+ * and resizeHeight to even (both 0 when either is); the offset, given in the
+ * image as shown, becomes unmirrored sensor coordinates; index becomes 255
+ * unless it names a preset of the same output size. Crop must be output x
+ * (skipBinMode + 1), every size within the sensor's minimum and maximum
+ * (SensorCapability) and the crop window on the sensor, else
+ * CAMERA_STATUS_INVALID_ARGUMENT. The resize applies to a custom resolution
+ * (index 255) only: a preset keeps its own size. A new offset for the
+ * running custom resolution moves the window without a new stream (the
+ * current resolution follows); anything else restarts the stream. */
 CameraStatus QMC_API CameraSetResolutionEx(CameraHandle handle, CameraResolution* res);
 CameraStatus QMC_API CameraGetResolutionEx(CameraHandle handle, int index, CameraResolution* out);
 CameraStatus QMC_API CameraGetCurResolution(CameraHandle handle, CameraResolution* out);
@@ -694,11 +740,14 @@ typedef void (QMC_API *CameraDisplayCallback)(CameraHandle handle, CameraDeviceC
                                               void* context);
 
 /* Binds the preview to window (an HWND) at the current output size; a
- * second call replaces the display. CAMERA_STATUS_FAILED when DirectDraw
- * cannot be set up (no display is left then). The other display functions
- * give CAMERA_STATUS_NOT_INITIALIZED while no display is bound. */
+ * second call replaces the display. It starts in mode 1 at 100 % from offset
+ * (0, 0): a frame larger than the window shows its top-left part.
+ * CAMERA_STATUS_FAILED when DirectDraw cannot be set up (no display is left
+ * then). The other display functions give CAMERA_STATUS_NOT_INITIALIZED
+ * while no display is bound. */
 CameraStatus QMC_API CameraDisplayInit(CameraHandle handle, CameraWindowHandle window);
-/* 0: fit the window keeping the aspect ratio; 1: scale and offset. */
+/* 0: fit the window keeping the aspect ratio; 1 (the default): scale and
+ * offset; other values keep the mode. */
 CameraStatus QMC_API CameraSetDisplayMode(CameraHandle handle, int mode);
 /* Percent, 100 = one image pixel a screen pixel. CAMERA_STATUS_FAILED in
  * fit mode, for a scale of 0 or less, a view under 32 image pixels or a
@@ -786,12 +835,16 @@ typedef enum CameraSettingPage {
  * created or there is none to hide. The host must have registered the
  * common controls (InitCommonControlsEx) before. CameraUnInit from another
  * thread waits until the window's thread has taken the window down, so
- * that thread must keep pumping until the camera is closed. */
+ * that thread must keep pumping until the camera is closed. The pages read
+ * the camera when the window is created and after its own group and file
+ * actions; while automatic exposure runs, the exposure page shows gain and
+ * exposure time once a second. Other changes the application makes are
+ * shown when the window is next created (closed, then shown). */
 CameraStatus QMC_API CameraShowSettingPage(CameraHandle handle, int show);
 /* The pages (CameraSettingPage bits, 0xFF by default) of the window's next
  * creation and the index of the tab shown first at each showing. */
 CameraStatus QMC_API CameraSetActivePage(CameraHandle handle, uint32_t pageMask, int pageIndex);
-/* The settings window gets no owner window. */
+/* Clears the settings window's owner (it never has one); nothing else. */
 CameraStatus QMC_API CameraCreateSettingPageEx(CameraHandle handle);
 /* A custom resolution chosen in a modal dialog on a still image of the
  * sensor's full field, run on the calling thread: *resolution is the start

@@ -9,11 +9,17 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG="${QMC_LANG:-en_US.UTF-8}"
 
-build_all() {
+# Sets up the machine, configures, and builds the given targets (all when none
+# is given).
+build() {
     QMC_LOCALE_DIR="$BUILD/locale" "$ROOT/scripts/setup.sh"
     cmake --preset win32 -B "$BUILD" > "$BUILD.configure.log" 2>&1 || { cat "$BUILD.configure.log"; return 1; }
-    cmake --build "$BUILD" -- -k 0
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake --build "$BUILD" "${targets[@]}" -- -k 0
 }
+
+build_all() { build; }
 
 # A Wine prefix made fresh for this run, with its server kept up while we
 # work. QMC_KEEP_PREFIX=1 reuses one that exists (for quick local reruns).
@@ -23,6 +29,7 @@ fresh_wineprefix() {
     if [ "${QMC_KEEP_PREFIX:-0}" = 1 ] && [ -f "$WINEPREFIX/system.reg" ]; then
         wineserver -p > /dev/null 2>&1 < /dev/null || true
         wineboot > "$BUILD.wineboot.log" 2>&1 < /dev/null
+        no_crash_dialog
         return
     fi
     wineserver -k 2>/dev/null || true
@@ -33,6 +40,15 @@ fresh_wineprefix() {
     # The test display has no window manager: Wine would wait 2 s for every
     # managed window that closes. Unmanaged windows close at once.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >> "$BUILD.wineboot.log" 2>&1 < /dev/null
+    no_crash_dialog
+}
+
+# A program that crashes gets its backtrace in its output and ends: Wine's
+# crash dialog would wait on the test display for a click until the suite's
+# time limit.
+no_crash_dialog() {
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+        >> "$BUILD.wineboot.log" 2>&1 < /dev/null
 }
 
 # The depth-16 display tests run in a copy of the prefix: one Wine server
@@ -54,6 +70,7 @@ second_wineprefix() {
     for prefix in "$WINEPREFIX" "$QMC_WINEPREFIX16"; do
         WINEPREFIX="$prefix" wineserver -p > /dev/null 2>&1 < /dev/null || true
         WINEPREFIX="$prefix" wineboot > "$BUILD.wineboot.log" 2>&1 < /dev/null
+        WINEPREFIX="$prefix" no_crash_dialog
     done
 }
 
@@ -78,6 +95,28 @@ start_display() {
     XVFB16_PID=$!
     export QMC_DISPLAY16=":$n"
     sleep 1
+}
+
+# Starts the desktop process of each prefix before CTest, on its display, and
+# keeps it in use for the whole run (see tests/runner/DesktopHolder.c): a
+# desktop process started from a suite would hold the suite's output pipes
+# until it ended. Made after start_display and second_wineprefix.
+hold_desktops() {
+    local holder="$BUILD/bin/qmc_desktop_holder.exe" log i
+    for i in 24 16; do
+        log="$BUILD.desktop$i.log"
+        if [ $i = 24 ]; then
+            wine "$holder" > "$log" 2>&1 < /dev/null &
+        else
+            DISPLAY="$QMC_DISPLAY16" WINEPREFIX="$QMC_WINEPREFIX16" wine "$holder" > "$log" 2>&1 < /dev/null &
+        fi
+        local waited=0
+        until grep -q "desktop ready" "$log" 2>/dev/null; do
+            [ $waited -lt 60 ] || { echo "the depth-$i desktop did not start:"; cat "$log"; return 1; }
+            sleep 0.5
+            waited=$((waited + 1))
+        done
+    done
 }
 
 stop_display() {

@@ -1,7 +1,8 @@
 #!/bin/bash
-# The main job: builds everything and runs the demo program on two simulated
-# cameras (different device types and memory layouts). Extra arguments go to
-# the demo; its images land in build/demo-output.
+# The main job: builds the DLL, its import libraries and the demo program (no
+# test program) and runs the demo on two simulated cameras (different device
+# types and memory layouts). Extra arguments go to the demo; its images land
+# in build/demo-output.
 set -euo pipefail
 # A Wine prefix of its own, so that the camera settings the tests leave in
 # the application-data folder do not become the demo's.
@@ -9,7 +10,7 @@ ROOT_DIR="$(cd "$(dirname "$0")/.." && pwd)"
 export QMC_WINEPREFIX="${QMC_WINEPREFIX:-${QMC_BUILD_DIR:-$ROOT_DIR/build/win32}-demo-wineprefix}"
 source "$(dirname "$0")/env.sh"
 mkdir -p "$(dirname "$BUILD")"
-build_all
+build QMCamera qmc_import_libraries qmc_demo
 QMC_KEEP_PREFIX=1 fresh_wineprefix
 trap 'wineserver -k 2>/dev/null || true' EXIT
 OUT="$ROOT/build/demo-output"

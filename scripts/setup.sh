@@ -1,6 +1,8 @@
 #!/bin/bash
 # Prepares a fresh Debian machine for the cross build: toolchain, Wine, Xvfb,
 # fonts, and libjpeg-turbo, libpng and GoogleTest built for i686 Windows.
+# clang, lld and llvm make the MSVC-ABI import library and build the test
+# client that links it as a Visual Studio project would.
 # Idempotent: every step is skipped when its result is already there, the
 # libraries are cached by their Debian source version.
 set -euo pipefail
@@ -16,7 +18,7 @@ as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 PACKAGES=(mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32:i386 wine64
           libz-mingw-w64-dev xvfb xauth cmake ninja-build googletest dpkg-dev
-          fonts-wqy-microhei fonts-dejavu-core perl locales)
+          fonts-wqy-microhei fonts-dejavu-core perl locales clang lld llvm)
 
 install_packages() {
     local missing=()

@@ -9,4 +9,5 @@ fresh_wineprefix
 second_wineprefix
 start_display
 trap 'stop_display; wineserver -k 2>/dev/null || true; WINEPREFIX="$QMC_WINEPREFIX16" wineserver -k 2>/dev/null || true' EXIT
+hold_desktops
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
