@@ -412,7 +412,7 @@ protected:
     CameraCaptureCallback m_pfnCaptureCallback = nullptr;
     void* m_pCaptureContext = nullptr;
     std::shared_ptr<CaptureThreadState> m_pCaptureState;
-    bool m_bOutputOn = false; // the sensor's output was enabled for playing
+    bool m_bOutputOn = false; // the sensor's output was enabled (play or snap) since it was last set up
     std::atomic<bool> m_bClosing{false};
 
     // Preview display.

@@ -338,10 +338,14 @@ int CameraControl::SnapToBuffer(CFrameBuffer** frameOut, CameraFrameHead* headOu
         if (RestartStream(false) != CAMERA_STATUS_SUCCESS)
             result = CAMERA_STATUS_FAILED;
     }
-    // Never played: the sensor's output is still off.
-    const bool enabledOutput = !wasPlaying && !m_bOutputOn && !m_bTriggerGated;
-    if (enabledOutput)
+    // Never played: the sensor's output is still off. Once on it stays on,
+    // as after a pause: switching it off closes the stream gate on most
+    // drivers, which only a new stream opens again, so a later play would
+    // get no frame.
+    if (!wasPlaying && !m_bOutputOn && !m_bTriggerGated) {
         Img_Enable();
+        m_bOutputOn = true;
+    }
     if (result == CAMERA_STATUS_SUCCESS)
         result = SnapFrames(frameOut, headOut, rawOut, timeoutMs, sensorHead);
     if (result != CAMERA_STATUS_SUCCESS) {
@@ -349,8 +353,6 @@ int CameraControl::SnapToBuffer(CFrameBuffer** frameOut, CameraFrameHead* headOu
         if (rawOut)
             *rawOut = nullptr;
     }
-    if (enabledOutput)
-        Img_Disable();
     if (!wasPlaying) {
         StopReceiver();
         m_bPlaying = false;

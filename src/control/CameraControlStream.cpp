@@ -88,15 +88,18 @@ int CameraControl::StartStream(const SensorInitParam* p)
 
     if (!m_bTriggerGated)
         StartTransfer();
-    if (!m_bPlaying)
+    if (!m_bPlaying) {
         StopReceiver();
-    else if (!m_bTriggerGated)
+    } else if (!m_bTriggerGated) {
         Img_Enable();
+        m_bOutputOn = true;
+    }
     return CAMERA_STATUS_SUCCESS;
 }
 
 int CameraControl::StopStream()
 {
+    m_bOutputOn = false; // a new stream starts with the sensor's output off
     int r = Img_Disable();
     if (r != CAMERA_STATUS_SUCCESS)
         DebugLog(L"Img_Disable err:%d\n", r);

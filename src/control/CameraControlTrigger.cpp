@@ -63,6 +63,7 @@ int CameraControl::CameraSetTriggerMode(int mode)
         StopTransfer();
         SensorInitParam param = StreamParam();
         InitSensor(&param);
+        m_bOutputOn = false; // set up afresh, the sensor's output is off
         const int answer = SetTriggerMode(to);
         SetExposureTime(m_Parameter.image.exposureUs);
         SetAnalogGain(m_Parameter.image.analogGain);
@@ -82,8 +83,10 @@ int CameraControl::CameraSetTriggerMode(int mode)
             m_bTriggerGated = 1;
         } else {
             StartTransfer();
-            if (m_bPlaying)
+            if (m_bPlaying) {
                 Img_Enable();
+                m_bOutputOn = true;
+            }
         }
         return answer;
     };

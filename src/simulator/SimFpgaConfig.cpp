@@ -62,6 +62,7 @@ SimFpgaOptions FpgaOptionsFor(std::uint32_t deviceType, std::uint16_t version)
     SimFpgaOptions options;
     options.deviceType = deviceType;
     if (version != 0) {
+        options.powerOn = SimFpgaPowerOn::Configured;
         options.version = version;
         options.flashVersion = version;
     }
@@ -75,7 +76,9 @@ CSimFpgaConfig::CSimFpgaConfig(const SimFpgaOptions& options)
 
 void CSimFpgaConfig::PowerOn(const SimFpgaOptions& options)
 {
+    const std::uint32_t generation = m_Generation;
     *this = CSimFpgaConfig();
+    m_Generation = generation + 1;
     m_Options = options;
     const FpgaPins pins = FpgaPinsFor(options.deviceType);
     m_ProgPin = pins.prog;
@@ -84,7 +87,7 @@ void CSimFpgaConfig::PowerOn(const SimFpgaOptions& options)
     if (IsMapB()) {
         BootFromFlash();
     } else if (options.powerOn == SimFpgaPowerOn::Configured) {
-        m_Configured = true;
+        m_Configured = m_Done = true;
         m_Version = options.version.value_or(ExpectedFpgaVersion(options.deviceType).value_or(0));
     } else {
         m_InitHigh = false;
@@ -123,6 +126,14 @@ std::optional<int> CSimFpgaConfig::HandleRequest(std::uint8_t request, std::uint
         if (!IsMapB())
             OnData(writeData, writeLength);
         return std::nullopt; // the controller answers the download requests
+    case kReqFpgaConfig:
+        if (!IsMapB())
+            OnConfigRequest(index);
+        return std::nullopt;
+    case kReqFpgaCommand:
+        if (!IsMapB())
+            OnCommand(value);
+        return std::nullopt;
     case kReqWriteFpga: return OnRegisterWrite(index, value, readBuffer, readLength);
     case kReqReadFpga: return OnRegisterRead(index, readBuffer, readLength);
     default: return std::nullopt;
@@ -167,7 +178,7 @@ std::optional<int> CSimFpgaConfig::OnGetGpio(std::uint8_t pin, void* readBuffer,
     if (!IsConfigPin(pin) || pin == m_ProgPin)
         return std::nullopt;
     if (pin == m_DonePin)
-        return Answer(readBuffer, readLength, m_Configured ? 1 : 0);
+        return Answer(readBuffer, readLength, m_Done ? 1 : 0);
     if (m_InitPending && m_Options.initRisePolls != SimFpgaOptions::kNever) {
         if (m_InitPollsLeft == 0) {
             m_InitPending = false;
@@ -182,8 +193,10 @@ std::optional<int> CSimFpgaConfig::OnGetGpio(std::uint8_t pin, void* readBuffer,
 
 void CSimFpgaConfig::OnData(const void* data, std::uint16_t length)
 {
-    if (!m_Receiving || !data)
-        return; // a configured or erroring FPGA ignores the data
+    // Data reaches the FPGA only between the begin request and DONE; before,
+    // the controller does not pass it on.
+    if (!m_Receiving || !m_BeginSeen || !data)
+        return;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     m_Download.insert(m_Download.end(), bytes, bytes + length);
     CheckDownload();
@@ -206,7 +219,7 @@ void CSimFpgaConfig::CheckDownload()
     const std::size_t crcAt = length - standin::kCrcBytes;
     if (U32At(m_Download, crcAt) != crc32(0, m_Download.data(), static_cast<uInt>(crcAt)))
         return fail();
-    m_Configured = true;
+    m_Done = true; // the FPGA starts once the controller ends the download and hands it the bus
     m_Receiving = false;
     m_Version = static_cast<std::uint16_t>(U32At(m_Download, standin::kVersionOffset));
     m_LoadedSlot = U32At(m_Download, standin::kSlotOffset);
@@ -267,9 +280,35 @@ std::optional<int> CSimFpgaConfig::OnRegisterRead(std::uint16_t reg, void* readB
     return std::nullopt;
 }
 
+void CSimFpgaConfig::OnConfigRequest(std::uint16_t index)
+{
+    constexpr std::uint16_t kBegin = 0xA0, kEnd = 0xA1;
+    if (index == kBegin) {
+        m_BeginSeen = m_InitHigh && !m_Done;
+        m_EndSeen = false;
+    } else if (index == kEnd) {
+        m_EndSeen = m_Done && m_BeginSeen;
+    }
+}
+
+// (0xD8, 0x21) hands a started FPGA its bus: a download runs only after it.
+void CSimFpgaConfig::OnCommand(std::uint16_t value)
+{
+    constexpr std::uint16_t kStartCommand = 0x21 << 8 | 0xD8;
+    if (value != kStartCommand || m_Configured || !m_EndSeen)
+        return;
+    m_Configured = true;
+    m_BeginSeen = m_EndSeen = false;
+    ++m_Generation;
+}
+
 void CSimFpgaConfig::Blank()
 {
+    if (m_Configured || m_Done)
+        ++m_Generation;
     m_Configured = false;
+    m_Done = false;
+    m_BeginSeen = m_EndSeen = false;
     m_InitHigh = false;
     m_InitPending = false;
     m_Receiving = false;
@@ -287,9 +326,10 @@ void CSimFpgaConfig::BootFromFlash()
 {
     if (!m_Options.flashVersion)
         return; // the flash image does not start: the FPGA stays blank
-    m_Configured = true;
+    m_Configured = m_Done = true;
     m_Version = *m_Options.flashVersion;
     ++m_FlashBoots;
+    ++m_Generation;
 }
 
 } // namespace qmc::sim

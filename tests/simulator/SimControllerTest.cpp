@@ -50,7 +50,15 @@ protected:
         return Read(kReqSensorBus, uint16_t(widths << 8 | address), 0, 1).value().at(0);
     }
 
-    SimCameraConfig m_Config;
+    // A camera whose FPGA already runs its type's version.
+    static SimCameraConfig RunningFpga()
+    {
+        SimCameraConfig config;
+        config.fpgaVersion = 0x1207;
+        return config;
+    }
+
+    SimCameraConfig m_Config = RunningFpga();
     CSimController m_Controller{m_Config};
 };
 
@@ -167,6 +175,16 @@ TEST_F(SimControllerTest, FpgaSpecialRegisters)
     fpga.Write(33, 0x25);
     fpga.Write(34, 0x8000);
     EXPECT_EQ(fpga.FrameBytes(), 2457600u);
+}
+
+TEST_F(SimControllerTest, BlankingTheFpgaLosesItsRegisters)
+{
+    ASSERT_EQ(Read(kReqWriteFpga, 0x8C, 19, 1).value().at(0), kBusStatusOk);
+    ASSERT_EQ(m_Controller.Fpga().CaptureControl(), 0x8C);
+    Read(kReqSetGpio, 0 << 8 | 64, 0, 1); // PROG low
+    EXPECT_EQ(m_Controller.Fpga().CaptureControl(), 0);
+    EXPECT_NE(Read(kReqWriteFpga, 0x8C, 19, 1).value().at(0), kBusStatusOk) << "a blank FPGA takes no register";
+    EXPECT_EQ(m_Controller.Fpga().CaptureControl(), 0);
 }
 
 TEST_F(SimControllerTest, ThePllPortReadsAndWritesItsWordsAndLocksWhenReleased)
