@@ -18,7 +18,7 @@ constexpr int kDrainFrames = 10;
 
 class TriggerFrames : public DllSimulatorTest {
 protected:
-    TriggerFrames()
+    explicit TriggerFrames(const char* simulator = "1") : DllSimulatorTest(simulator)
     {
         setFrameCount = dll.Get<decltype(&::CameraSetTriggerFrameCount)>("CameraSetTriggerFrameCount");
         setDelay = dll.Get<decltype(&::CameraSetTriggerDelayTime)>("CameraSetTriggerDelayTime");
@@ -155,6 +155,23 @@ TEST_F(TriggerFrames, TimestampsRestartOnReset)
     const auto next = NextStamp();
     ASSERT_TRUE(next);
     EXPECT_GT(*next, after.back()) << "and runs on from there";
+}
+
+// Type 303 has no trigger logic in its FPGA: the AR0130 waits for its own
+// pin, which the driver's soft trigger pulses through the controller.
+class TriggerFramesOnType303 : public TriggerFrames {
+protected:
+    TriggerFramesOnType303() : TriggerFrames("type=303") {}
+};
+
+TEST_F(TriggerFramesOnType303, ASoftTriggerPulsesTheSensorsPinForOneFrame)
+{
+    ASSERT_TRUE(NextStamp()) << "continuous mode streams";
+    ASSERT_EQ(api.CameraSetTriggerMode(h, 1), CAMERA_STATUS_SUCCESS);
+    EXPECT_TRUE(Quiet()) << "no frame without a trigger";
+    ASSERT_EQ(api.CameraSoftTrigger(h), CAMERA_STATUS_SUCCESS);
+    EXPECT_TRUE(NextStamp());
+    EXPECT_FALSE(NextStamp(kQuietWaitMs));
 }
 
 // Pulled after 1.5 s, back 100 ms later, once. The camera that comes back
