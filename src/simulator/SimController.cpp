@@ -265,8 +265,12 @@ bool CSimController::ExecuteRead(const Request& request, std::vector<uint8_t>& a
     case kReqStopTransfer:
         m_Transferring = request.code == kReqStartTransfer;
         return status(kCommandStatusOk);
-    case kReqWriteSensor:
-        return status(m_SensorBus.Write(request.index, request.value) ? ::kBusStatusOk : kBusNoAnswer);
+    case kReqWriteSensor: {
+        const bool written = m_SensorBus.Write(request.index, request.value);
+        if (written && m_Scene.TriggersFrame(request.index, request.value))
+            ++m_TriggerPinPulses;
+        return status(written ? ::kBusStatusOk : kBusNoAnswer);
+    }
     case kReqReadSensor: {
         if (length != 3)
             return false;

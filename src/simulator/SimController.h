@@ -71,7 +71,8 @@ public:
     void SetInputLevel(uint8_t level);
     bool InputLevel() const { return m_InputLevel; }
     uint32_t InputEdges() const { return m_InputEdges; }
-    // Rising edges the controller drove onto the sensor's trigger pin.
+    // Triggers the controller gave the sensor itself: rising edges on its
+    // trigger pin, writes to its trigger register.
     uint32_t TriggerPinPulses() const { return m_TriggerPinPulses; }
 
 private:

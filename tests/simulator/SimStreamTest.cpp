@@ -467,6 +467,36 @@ TEST(SimStreamPinTrigger, ASensorWaitingForItsPinTakesTheControllersPulsesNotThe
     CDriverSeam::Get()->CloseHandle(pipe);
 }
 
+// Without an FPGA the MT9M001's driver triggers through the chip's restart register.
+TEST(SimStreamChipTrigger, AnMT9M001WithoutFpgaTakesItsRestartRegisterAsTheTrigger)
+{
+    SimulatorScope sim;
+    SimCameraConfig config;
+    config.sensorId = 7;
+    config.modelCode = 0x12345678; // device type 0
+    const auto camera = sim->AddCamera(config);
+    const auto stream = sim->Stream(0);
+    SimUsbCamera control(camera->Path(), camera->DeviceType());
+    const HANDLE pipe = CDriverSeam::Get()->CreateFileA((camera->Path() + kStreamPipeSuffix).c_str(),
+                                                        GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING,
+                                                        FILE_FLAG_OVERLAPPED);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    const StreamSetting setting{kImageBytes, 0x7FC00, 0};
+    DWORD returned = 0;
+    ASSERT_TRUE(CDriverSeam::Get()->DeviceIoControl(pipe, IOCTL_STREAM_SETTING, &setting, sizeof(setting), nullptr,
+                                                    0, &returned, nullptr));
+    ASSERT_EQ(control.SetSensorBus(0xBA, 0x21), 0);
+    ASSERT_EQ(control.WriteSensorReg(0x07, 2), 0);      // output on
+    ASSERT_EQ(control.WriteSensorReg(0x1E, 0x8700), 0); // snapshot: waits for triggers
+    ASSERT_EQ(control.StartTransfer(), 0);
+    EXPECT_EQ(stream->Step(3), 0u);
+    ASSERT_EQ(control.WriteSensorReg(0x0B, 1), 0);
+    EXPECT_EQ(stream->Step(3), 1u);
+    ASSERT_EQ(control.WriteSensorReg(0x1E, 0x8600), 0); // continuous
+    EXPECT_EQ(stream->Step(3), 3u);
+    CDriverSeam::Get()->CloseHandle(pipe);
+}
+
 TEST(SimStreamUnplug, AScheduledUnplugFailsThePendingReadsWhenTheCableGoes)
 {
     SimulatorScope sim;
