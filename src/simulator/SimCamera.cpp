@@ -1,6 +1,6 @@
 #include "simulator/SimCamera.h"
 
-#include "device/DeviceTypes.h"
+#include "simulator/SimBoardTypes.h"
 #include "platform/DriverInterface.h"
 #include "simulator/SimInputLine.h"
 
@@ -65,7 +65,7 @@ std::shared_ptr<CSimCamera> CSimCamera::PluggedAgain(const std::string& path)
 
 uint32_t CSimCamera::DeviceType() const
 {
-    return DeviceTypeFromModelCode(m_Config.modelCode);
+    return SimDeviceTypeOf(m_Config.modelCode);
 }
 
 void CSimCamera::Unplug()

@@ -1,6 +1,6 @@
 #include "simulator/SimController.h"
 
-#include "device/DeviceTypes.h"
+#include "simulator/SimBoardTypes.h"
 #include "platform/DriverInterface.h"
 
 #include <cstring>
@@ -37,11 +37,11 @@ void PutWord(std::vector<uint8_t>& answer, std::size_t at, uint16_t word)
 } // namespace
 
 CSimController::CSimController(const SimCameraConfig& config)
-    : m_Fpga(DeviceTypeFromModelCode(config.modelCode), config.fpgaVersion),
-      m_FpgaConfig(qmc::sim::FpgaOptionsFor(DeviceTypeFromModelCode(config.modelCode), config.fpgaVersion)),
+    : m_Fpga(SimDeviceTypeOf(config.modelCode), config.fpgaVersion),
+      m_FpgaConfig(qmc::sim::FpgaOptionsFor(SimDeviceTypeOf(config.modelCode), config.fpgaVersion)),
       m_BoardId(BoardIdOf(config.memory)), m_FirmwareVersion(config.firmwareVersion),
       m_nRequestLogLimit(config.requestLogLimit), m_Scene(config.sensorId),
-      m_DeviceType(DeviceTypeFromModelCode(config.modelCode))
+      m_DeviceType(SimDeviceTypeOf(config.modelCode))
 {
     m_SensorBus.AddChip(CSimSensorChip(config.sensorId));
     m_FpgaGeneration = m_FpgaConfig.Generation();

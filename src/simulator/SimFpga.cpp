@@ -1,6 +1,6 @@
 #include "simulator/SimFpga.h"
 
-#include "device/DeviceTypes.h"
+#include "simulator/SimBoardTypes.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr uint16_t kIoTriggerLastInput = 5;
 } // namespace
 
 CSimFpga::CSimFpga(uint32_t deviceType, uint16_t version)
-    : m_MapB(UsesRegisterMapB(deviceType)), m_MapBCapture(IsMapBFamily(deviceType)), m_Version(version)
+    : m_MapB(SimHasMapB(deviceType)), m_MapBCapture(SimIsMapBFamily(deviceType)), m_Version(version)
 {
 }
 

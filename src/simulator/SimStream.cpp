@@ -1,6 +1,6 @@
 #include "simulator/SimStream.h"
 
-#include "device/DeviceTypes.h"
+#include "simulator/SimBoardTypes.h"
 #include "platform/DriverInterface.h"
 #include "simulator/SimCamera.h"
 
@@ -26,7 +26,7 @@ void QueueCompletion(HANDLE port, ULONG_PTR key, OVERLAPPED* overlapped, ULONG_P
 
 bool HasFpga(uint32_t deviceType)
 {
-    return UsesRegisterMapA(deviceType) || IsMapBFamily(deviceType);
+    return SimHasMapA(deviceType) || SimIsMapBFamily(deviceType);
 }
 
 // Type 303 captures from the chip's own window: its sensors trigger over
@@ -60,7 +60,7 @@ struct CSimStream::CameraState {
 };
 
 CSimStream::CSimStream(std::shared_ptr<CSimCamera> camera)
-    : m_pCamera(std::move(camera)), m_nHeaderBytes(GetFrameExtraBytes(m_pCamera->DeviceType()))
+    : m_pCamera(std::move(camera)), m_nHeaderBytes(SimHeaderBytes(m_pCamera->DeviceType()))
 {
     if (m_pCamera->Config().frameIntervalUs)
         SetFrameInterval(m_pCamera->Config().frameIntervalUs);
@@ -188,7 +188,7 @@ CSimStream::CameraState CSimStream::ReadState()
         if (HasFpga(type)) {
             // Register 7 bit 0 closes the stream gate and holds the PLL that
             // clocks capture and sensor in reset.
-            const bool clockRuns = !UsesRegisterMapA(type) || (!fpga.Register7Bit0() && c.FpgaConfig().PllRunning());
+            const bool clockRuns = !SimHasMapA(type) || (!fpga.Register7Bit0() && c.FpgaConfig().PllRunning());
             s.fpgaPath = c.FpgaConfig().IsConfigured() && (fpga.CaptureControl() & kCaptureBit) != 0 && clockRuns;
         } else {
             s.fpgaPath = true;

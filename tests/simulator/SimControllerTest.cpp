@@ -1,5 +1,7 @@
 // The simulated controller as the driver's vendor-request code reaches it.
 #include "platform/DriverInterface.h"
+#include "device/DeviceTypes.h"
+#include "simulator/SimBoardTypes.h"
 #include "simulator/SimController.h"
 
 #include <gtest/gtest.h>
@@ -289,3 +291,19 @@ TEST(SimBoardId, FollowsTheMemoryKind)
 }
 
 } // namespace
+
+// The simulator's board table and the library's are two readings of the
+// same model-code table: they must agree code for code.
+TEST(SimBoardTypes, AgreeWithTheLibrarysDeviceTypes)
+{
+    for (const auto& row : kSimModelTypes) {
+        SCOPED_TRACE(row.deviceType);
+        EXPECT_EQ(DeviceTypeFromModelCode(row.modelCode), row.deviceType);
+        EXPECT_EQ(SimHasMapA(row.deviceType), UsesRegisterMapA(row.deviceType));
+        EXPECT_EQ(SimHasMapB(row.deviceType), UsesRegisterMapB(row.deviceType));
+        EXPECT_EQ(SimHeaderBytes(row.deviceType), GetFrameExtraBytes(row.deviceType));
+    }
+    EXPECT_EQ(std::size(kSimModelTypes), std::size(kModelCodeTypes));
+    EXPECT_EQ(SimDeviceTypeOf(0x12345678), 0u);
+    EXPECT_EQ(SimHeaderBytes(0), GetFrameExtraBytes(0));
+}
