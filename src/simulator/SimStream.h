@@ -29,7 +29,7 @@ enum class SimStreamFault : uint8_t {
 };
 
 struct SimStreamStats {
-    uint32_t produced = 0;  // frames the source made while flowing
+    uint32_t produced = 0;  // frames the camera sent (read pending or not)
     uint32_t delivered = 0; // frames that completed a read (any length)
     uint32_t dropped = 0;   // frames with no read pending
     uint32_t cancelled = 0; // reads completed as cancelled

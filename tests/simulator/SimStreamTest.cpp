@@ -428,8 +428,9 @@ TEST_F(StreamFixture, TheStreamSettingIsTakenOnlyInItsFormAndWhileTheTransferIsS
         const BOOL ok = CDriverSeam::Get()->DeviceIoControl(pipe, IOCTL_STREAM_SETTING, &c.setting,
                                                             sizeof(c.setting), nullptr, 0, &returned, nullptr);
         EXPECT_EQ(ok != FALSE, c.error == ERROR_SUCCESS);
-        if (!ok)
+        if (!ok) {
             EXPECT_EQ(GetLastError(), c.error);
+        }
     }
     EXPECT_EQ(stream->LastSetting().transferLength, 1024u);
 }
