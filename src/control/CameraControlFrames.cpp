@@ -341,9 +341,10 @@ int CameraControl::SnapToBuffer(CFrameBuffer** frameOut, CameraFrameHead* headOu
         if (RestartStream(false) != CAMERA_STATUS_SUCCESS)
             result = CAMERA_STATUS_FAILED;
     }
-    // Never played, or the stream restarted while paused: the sensor's output is off.
-    const bool enabledOutput = !wasPlaying && !m_bOutputOn && !m_bTriggerGated;
-    if (enabledOutput)
+    // Never played, or the stream restarted while paused: the sensor's output
+    // is off. Once on it stays on, as after a pause: switching it off closes
+    // the stream gate on most drivers, which only a new stream opens again.
+    if (!wasPlaying && !m_bOutputOn && !m_bTriggerGated)
         OutputOn();
     if (result == CAMERA_STATUS_SUCCESS)
         result = SnapFrames(frameOut, headOut, rawOut, timeoutMs, sensorHead);
@@ -352,8 +353,6 @@ int CameraControl::SnapToBuffer(CFrameBuffer** frameOut, CameraFrameHead* headOu
         if (rawOut)
             *rawOut = nullptr;
     }
-    if (enabledOutput)
-        OutputOff();
     if (!wasPlaying) {
         StopReceiver();
         m_bPlaying = false;

@@ -84,10 +84,11 @@ int CameraControl::StartStream(const SensorInitParam* p)
 
     if (!m_bTriggerGated)
         StartTransfer();
-    if (!m_bPlaying)
+    if (!m_bPlaying) {
         StopReceiver();
-    else if (!m_bTriggerGated)
+    } else if (!m_bTriggerGated) {
         OutputOn();
+    }
     return CAMERA_STATUS_SUCCESS;
 }
 

@@ -7,6 +7,7 @@ using namespace ar0130;
 namespace {
 
 constexpr uint16_t kStreamBit = 0x0004;        // reset control: stream
+constexpr uint16_t kTriggerInputBit = 0x0100;  // reset control: a frame per pulse on the trigger pin
 constexpr uint16_t kColumnGainShift = 4;       // 0x30B0 bits 4-5: x1, x2, x4, x8
 constexpr uint16_t kColumnGainMask = 0x3;
 constexpr uint16_t kAdcGainBoostBit = 0x0100;  // 0x3EE4 bit 8: x1.25
@@ -75,6 +76,10 @@ SimSensorSettings CSimAR0130::Decode(const SimRegisterRead& read, double inputCl
 
     s.width = Span(read(kRegXAddrStart), read(kRegXAddrEnd));
     s.height = Span(read(kRegYAddrStart), read(kRegYAddrEnd));
-    s.streaming = (read(kRegResetControl) & kStreamBit) != 0;
+    // Without the stream bit the chip stops, or with its trigger input on
+    // sends a frame per trigger.
+    const uint16_t control = read(kRegResetControl);
+    s.triggered = (control & kStreamBit) == 0 && (control & kTriggerInputBit) != 0;
+    s.streaming = (control & kStreamBit) != 0 || s.triggered;
     return s;
 }

@@ -1,7 +1,8 @@
 #include "simulator/SimCamera.h"
 
-#include "device/DeviceTypes.h"
+#include "simulator/SimBoardTypes.h"
 #include "platform/DriverInterface.h"
+#include "simulator/SimInputLine.h"
 
 #include <cstring>
 
@@ -17,6 +18,22 @@ CSimCamera::CSimCamera(const SimCameraConfig& config, std::string path)
     : m_Config(config), m_Path(std::move(path)), m_Controller(config), m_InUse(config.inUse),
       m_PluggedAtMs(NowMs()), m_UnplugsLeft(config.unplugTimes)
 {
+    if (config.liveScene)
+        m_hInputLine = CreateEventA(nullptr, TRUE, FALSE,
+                                    SimInputLineName(GetCurrentProcessId(), config.serialNumber).c_str());
+}
+
+CSimCamera::~CSimCamera()
+{
+    if (m_hInputLine)
+        CloseHandle(m_hInputLine);
+}
+
+std::optional<uint8_t> CSimCamera::InputLine() const
+{
+    if (!m_hInputLine)
+        return std::nullopt;
+    return WaitForSingleObject(m_hInputLine, 0) == WAIT_OBJECT_0 ? 1 : 0;
 }
 
 bool CSimCamera::PluggedLocked() const
@@ -48,7 +65,7 @@ std::shared_ptr<CSimCamera> CSimCamera::PluggedAgain(const std::string& path)
 
 uint32_t CSimCamera::DeviceType() const
 {
-    return DeviceTypeFromModelCode(m_Config.modelCode);
+    return SimDeviceTypeOf(m_Config.modelCode);
 }
 
 void CSimCamera::Unplug()

@@ -9,12 +9,16 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include "platform/Mutexes.h"
 
 class CSimCamera {
 public:
     CSimCamera(const SimCameraConfig& config, std::string path);
+    ~CSimCamera();
+    CSimCamera(const CSimCamera&) = delete;
+    CSimCamera& operator=(const CSimCamera&) = delete;
 
     const SimCameraConfig& Config() const { return m_Config; }
     const std::string& Path() const { return m_Path; }
@@ -45,6 +49,9 @@ public:
         return f(m_Controller);
     }
     uint32_t SystemResets() const;
+    // Input 0 as the process's named line drives it (a camera with a live
+    // scene has one, see SimInputLine.h); none for other cameras.
+    std::optional<uint8_t> InputLine() const;
 
 private:
     bool LinkInfo(void* out, DWORD outBytes, DWORD* returned) const;
@@ -61,4 +68,5 @@ private:
     mutable bool m_ScheduledOut = false;
     uint32_t m_UnplugsLeft; // of the schedule; 0 with unplugTimes 0: for ever
     uint32_t m_SystemResets = 0;
+    HANDLE m_hInputLine = nullptr;
 };

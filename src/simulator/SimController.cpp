@@ -1,6 +1,6 @@
 #include "simulator/SimController.h"
 
-#include "device/DeviceTypes.h"
+#include "simulator/SimBoardTypes.h"
 #include "platform/DriverInterface.h"
 
 #include <cstring>
@@ -37,13 +37,14 @@ void PutWord(std::vector<uint8_t>& answer, std::size_t at, uint16_t word)
 } // namespace
 
 CSimController::CSimController(const SimCameraConfig& config)
-    : m_Fpga(DeviceTypeFromModelCode(config.modelCode), config.fpgaVersion),
-      m_FpgaConfig(qmc::sim::FpgaOptionsFor(DeviceTypeFromModelCode(config.modelCode), config.fpgaVersion)),
+    : m_Fpga(SimDeviceTypeOf(config.modelCode), config.fpgaVersion),
+      m_FpgaConfig(qmc::sim::FpgaOptionsFor(SimDeviceTypeOf(config.modelCode), config.fpgaVersion)),
       m_BoardId(BoardIdOf(config.memory)), m_FirmwareVersion(config.firmwareVersion),
       m_nRequestLogLimit(config.requestLogLimit), m_Scene(config.sensorId),
-      m_DeviceType(DeviceTypeFromModelCode(config.modelCode))
+      m_DeviceType(SimDeviceTypeOf(config.modelCode))
 {
     m_SensorBus.AddChip(CSimSensorChip(config.sensorId));
+    m_FpgaGeneration = m_FpgaConfig.Generation();
 }
 
 std::optional<uint8_t> CSimController::ClockByte() const
@@ -181,11 +182,24 @@ bool CSimController::Handle(const void* in, DWORD inBytes, void* out, DWORD outB
 
 bool CSimController::Execute(const Request& request, std::vector<uint8_t>& answer)
 {
-    if (auto result = m_FpgaConfig.HandleRequest(request.code, request.value, request.index,
-                                                 request.isRead ? request.length : 0, answer.data(),
-                                                 request.isRead ? 0 : request.length, request.data))
+    const auto result = m_FpgaConfig.HandleRequest(request.code, request.value, request.index,
+                                                   request.isRead ? request.length : 0, answer.data(),
+                                                   request.isRead ? 0 : request.length, request.data);
+    // A blanked or newly started FPGA holds none of the registers written before.
+    if (m_FpgaConfig.Generation() != m_FpgaGeneration) {
+        m_FpgaGeneration = m_FpgaConfig.Generation();
+        m_Fpga.ClearRegisters();
+    }
+    if (result)
         return *result == 0;
     return request.isRead ? ExecuteRead(request, answer) : ExecuteWrite(request);
+}
+
+void CSimController::SetInputLevel(uint8_t level)
+{
+    m_InputLevel = level != 0;
+    m_Fpga.SetInputLevel(m_InputLevel ? 1 : 0);
+    ++m_InputEdges;
 }
 
 bool CSimController::ExecuteWrite(const Request& request)
@@ -251,8 +265,12 @@ bool CSimController::ExecuteRead(const Request& request, std::vector<uint8_t>& a
     case kReqStopTransfer:
         m_Transferring = request.code == kReqStartTransfer;
         return status(kCommandStatusOk);
-    case kReqWriteSensor:
-        return status(m_SensorBus.Write(request.index, request.value) ? ::kBusStatusOk : kBusNoAnswer);
+    case kReqWriteSensor: {
+        const bool written = m_SensorBus.Write(request.index, request.value);
+        if (written && m_Scene.TriggersFrame(request.index, request.value))
+            ++m_TriggerPinPulses;
+        return status(written ? ::kBusStatusOk : kBusNoAnswer);
+    }
     case kReqReadSensor: {
         if (length != 3)
             return false;
@@ -282,6 +300,9 @@ bool CSimController::ExecuteRead(const Request& request, std::vector<uint8_t>& a
         m_LastFpgaCommand = request.value;
         return status(kCommandStatusOk);
     case kReqSetGpio:
+        if (low == kSensorTriggerPin && high != 0 && m_Gpio.Level(low) == 0 &&
+            m_Gpio.Direction(low) == CSimGpio::kOutput)
+            ++m_TriggerPinPulses;
         m_Gpio.SetLevel(low, high);
         return status(kCommandStatusOk);
     case kReqGetGpio:

@@ -27,6 +27,9 @@ public:
     static constexpr uint32_t kFlashBytes = 1024 * 1024;
     static constexpr uint32_t kMaxConfigChunk = 1024;
     static constexpr uint8_t kBusNoAnswer = 0x02; // no chip acknowledged
+    // The pin wired to the sensor's trigger input on boards whose sensor the
+    // controller triggers itself.
+    static constexpr uint8_t kSensorTriggerPin = 0x43;
 
     explicit CSimController(const SimCameraConfig& config);
 
@@ -61,6 +64,15 @@ public:
     uint32_t ConfigBytes() const { return m_ConfigBytes; }
     bool Configuring() const { return m_Configuring; }
     uint16_t LastFpgaCommand() const { return m_LastFpgaCommand; }
+
+    // The camera's trigger input 0 as the outside world drives it; each call
+    // is an edge for the FPGA's input logic (register 130 reads the level).
+    void SetInputLevel(uint8_t level);
+    bool InputLevel() const { return m_InputLevel; }
+    uint32_t InputEdges() const { return m_InputEdges; }
+    // Triggers the controller gave the sensor itself: rising edges on its
+    // trigger pin, writes to its trigger register.
+    uint32_t TriggerPinPulses() const { return m_TriggerPinPulses; }
 
 private:
     struct Pending {
@@ -98,6 +110,10 @@ private:
     bool m_Configuring = false;
     uint32_t m_ConfigBytes = 0;
     uint16_t m_LastFpgaCommand = 0;
+    uint32_t m_FpgaGeneration = 0;
+    bool m_InputLevel = false;
+    uint32_t m_InputEdges = 0;
+    uint32_t m_TriggerPinPulses = 0;
     std::map<uint8_t, std::vector<uint8_t>> m_BusDevices; // 0xD4 targets by address
     std::map<uint8_t, Pending> m_Faults;
     std::deque<SimRequest> m_Requests;

@@ -1,6 +1,6 @@
 #include "simulator/SimFpga.h"
 
-#include "device/DeviceTypes.h"
+#include "simulator/SimBoardTypes.h"
 
 namespace {
 
@@ -9,10 +9,21 @@ constexpr uint16_t kMapACaptureControl = 19, kMapBCaptureControl = 0;
 constexpr uint16_t kMapAFrameBytesHigh = 33, kMapBFrameBytesHigh = 1;
 constexpr unsigned kDrpAddressShift = 1;
 
+// Trigger registers: map A keeps 32-bit pairs (high first), map B 16 bits
+// (the delay with bits 16-23 in a register of their own).
+constexpr uint16_t kMapAFrameCount = 10, kMapAJitter = 12, kMapADelay = 14;
+constexpr uint16_t kMapBFrameCount = 3, kMapBJitter = 4, kMapBDelayHigh = 5, kMapBDelayLow = 6;
+constexpr uint16_t kIoInputIsTrigger = 0x0001;
+constexpr unsigned kIoTriggerShift = 1;
+constexpr uint16_t kIoTriggerMask = 0x7;
+constexpr uint16_t kIoTriggerFreeRun = 0;
+constexpr uint16_t kIoTriggerSoftware = 6;
+constexpr uint16_t kIoTriggerLastInput = 5;
+
 } // namespace
 
 CSimFpga::CSimFpga(uint32_t deviceType, uint16_t version)
-    : m_MapB(UsesRegisterMapB(deviceType)), m_MapBCapture(IsMapBFamily(deviceType)), m_Version(version)
+    : m_MapB(SimHasMapB(deviceType)), m_MapBCapture(SimIsMapBFamily(deviceType)), m_Version(version)
 {
 }
 
@@ -71,6 +82,34 @@ uint16_t CSimFpga::IoWord() const
 uint16_t CSimFpga::CaptureControl() const
 {
     return Register(m_MapBCapture ? kMapBCaptureControl : kMapACaptureControl);
+}
+
+SimTriggerSettings CSimFpga::Trigger() const
+{
+    SimTriggerSettings t;
+    const uint16_t io = IoWord();
+    const uint16_t field = (io >> kIoTriggerShift) & kIoTriggerMask;
+    t.inputIsTrigger = (io & kIoInputIsTrigger) != 0;
+    if (field == kIoTriggerFreeRun)
+        t.source = SimTriggerSource::FreeRun;
+    else if (field <= kIoTriggerLastInput) {
+        t.source = SimTriggerSource::Input;
+        t.signal = static_cast<SimSignalType>(field - 1);
+    } else {
+        t.source = SimTriggerSource::Software; // 7 is not used: taken as 6
+    }
+    if (m_MapB) {
+        t.frameCount = Register(kMapBFrameCount);
+        t.jitterUs = Register(kMapBJitter);
+        t.delayUs = (uint32_t(Register(kMapBDelayHigh) & 0xFF) << 16) | Register(kMapBDelayLow);
+    } else {
+        t.frameCount = Pair(kMapAFrameCount);
+        t.jitterUs = Pair(kMapAJitter);
+        t.delayUs = Pair(kMapADelay);
+    }
+    if (t.frameCount == 0)
+        t.frameCount = 1; // a trigger always gives its frame
+    return t;
 }
 
 uint32_t CSimFpga::FrameBytes() const

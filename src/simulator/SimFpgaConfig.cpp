@@ -1,9 +1,6 @@
 #include "simulator/SimFpgaConfig.h"
 
-#include "device/DeviceTypes.h"
 #include "device/FpgaImages.h"
-#include "device/FpgaTypes.h"
-#include "device/PllDrp.h"
 #include "platform/DriverInterface.h"
 #include "simulator/SimFpga.h"
 
@@ -14,6 +11,45 @@
 namespace qmc::sim {
 
 namespace {
+// The camera's side of FPGA configuration, as the device types give it: the
+// controller pins of the configuration interface, the version each loaded
+// image runs, the flash boot of types 300-303 and the PLL's port.
+struct ConfigPins {
+    std::uint8_t prog, done, init;
+};
+ConfigPins ConfigPinsOf(std::uint32_t deviceType)
+{
+    if (deviceType == 100 || deviceType == 101)
+        return {25, 27, 23};
+    return {64, 65, 67};
+}
+struct TypeVersion {
+    std::uint32_t deviceType;
+    std::uint16_t version;
+};
+constexpr TypeVersion kImageVersions[] = {
+    {1, 0x1207},   {2, 0x1207},   {3, 0x1207},   {4, 0x1407},   {5, 0x1504},   {6, 0x1304},
+    {100, 0x1305}, {102, 0x1301}, {103, 0x1304}, {104, 0x1301}, {105, 0x1304},
+};
+std::uint16_t ImageVersionOf(std::uint32_t deviceType)
+{
+    for (const auto& row : kImageVersions)
+        if (row.deviceType == deviceType)
+            return row.version;
+    return 0; // type 101's image carries no version of its own to compare
+}
+bool BootsFromFlash(std::uint32_t deviceType) { return deviceType >= 300 && deviceType <= 303; }
+bool HasMapB(std::uint32_t deviceType) { return deviceType >= 300 && deviceType <= 302; }
+constexpr std::uint8_t kReloadPin = 23;
+constexpr std::uint8_t kPinInput = 1;
+constexpr std::uint16_t kPortStrobe = 6; // 1 read, 2 write
+constexpr std::uint16_t kPortAddress = 7; // DRP address << 1, bit 0 holds the PLL in reset
+constexpr std::uint16_t kPortWriteData = 8;
+constexpr std::uint16_t kPortReadData = 9;
+constexpr std::uint16_t kPllStatus = 131; // bit 0: locked
+constexpr std::uint16_t kStrobeRead = 1, kStrobeWrite = 2;
+constexpr std::uint16_t kPllReset = 1;
+
 constexpr std::uint8_t kBlankStatus = 0; // what a blank FPGA leaves in the status byte
 constexpr std::uint16_t kBlankValue = 0xFFFF;
 
@@ -62,6 +98,7 @@ SimFpgaOptions FpgaOptionsFor(std::uint32_t deviceType, std::uint16_t version)
     SimFpgaOptions options;
     options.deviceType = deviceType;
     if (version != 0) {
+        options.powerOn = SimFpgaPowerOn::Configured;
         options.version = version;
         options.flashVersion = version;
     }
@@ -75,17 +112,19 @@ CSimFpgaConfig::CSimFpgaConfig(const SimFpgaOptions& options)
 
 void CSimFpgaConfig::PowerOn(const SimFpgaOptions& options)
 {
+    const std::uint32_t generation = m_Generation;
     *this = CSimFpgaConfig();
+    m_Generation = generation + 1;
     m_Options = options;
-    const FpgaPins pins = FpgaPinsFor(options.deviceType);
+    const ConfigPins pins = ConfigPinsOf(options.deviceType);
     m_ProgPin = pins.prog;
     m_DonePin = pins.done;
     m_InitPin = pins.init;
     if (IsMapB()) {
         BootFromFlash();
     } else if (options.powerOn == SimFpgaPowerOn::Configured) {
-        m_Configured = true;
-        m_Version = options.version.value_or(ExpectedFpgaVersion(options.deviceType).value_or(0));
+        m_Configured = m_Done = true;
+        m_Version = options.version.value_or(ImageVersionOf(options.deviceType));
     } else {
         m_InitHigh = false;
     }
@@ -93,7 +132,7 @@ void CSimFpgaConfig::PowerOn(const SimFpgaOptions& options)
 
 bool CSimFpgaConfig::IsMapB() const
 {
-    return IsFpgaVersionCheckedOnly(m_Options.deviceType);
+    return BootsFromFlash(m_Options.deviceType);
 }
 
 bool CSimFpgaConfig::IsConfigPin(std::uint8_t pin) const
@@ -123,6 +162,14 @@ std::optional<int> CSimFpgaConfig::HandleRequest(std::uint8_t request, std::uint
         if (!IsMapB())
             OnData(writeData, writeLength);
         return std::nullopt; // the controller answers the download requests
+    case kReqFpgaConfig:
+        if (!IsMapB())
+            OnConfigRequest(index);
+        return std::nullopt;
+    case kReqFpgaCommand:
+        if (!IsMapB())
+            OnCommand(value);
+        return std::nullopt;
     case kReqWriteFpga: return OnRegisterWrite(index, value, readBuffer, readLength);
     case kReqReadFpga: return OnRegisterRead(index, readBuffer, readLength);
     default: return std::nullopt;
@@ -133,10 +180,10 @@ std::optional<int> CSimFpgaConfig::HandleRequest(std::uint8_t request, std::uint
 std::optional<int> CSimFpgaConfig::OnSetGpio(std::uint8_t pin, std::uint8_t level, void*, std::uint16_t)
 {
     if (IsMapB()) {
-        if (pin == kFpgaReloadPin && level == 0 && !m_ReloadLow) {
+        if (pin == kReloadPin && level == 0 && !m_ReloadLow) {
             m_ReloadLow = true;
             Blank();
-        } else if (pin == kFpgaReloadPin && level != 0 && m_ReloadLow) {
+        } else if (pin == kReloadPin && level != 0 && m_ReloadLow) {
             m_ReloadLow = false;
             BootFromFlash();
         }
@@ -157,7 +204,7 @@ std::optional<int> CSimFpgaConfig::OnSetGpio(std::uint8_t pin, std::uint8_t leve
 std::optional<int> CSimFpgaConfig::OnSetDirection(std::uint8_t pin, std::uint8_t direction, void*, std::uint16_t)
 {
     // As an input PROG is pulled up: releasing it ends the pulse too.
-    if (!IsMapB() && pin == m_ProgPin && direction == kGpioInput && m_ProgLow)
+    if (!IsMapB() && pin == m_ProgPin && direction == kPinInput && m_ProgLow)
         ReleaseProg();
     return std::nullopt;
 }
@@ -167,7 +214,7 @@ std::optional<int> CSimFpgaConfig::OnGetGpio(std::uint8_t pin, void* readBuffer,
     if (!IsConfigPin(pin) || pin == m_ProgPin)
         return std::nullopt;
     if (pin == m_DonePin)
-        return Answer(readBuffer, readLength, m_Configured ? 1 : 0);
+        return Answer(readBuffer, readLength, m_Done ? 1 : 0);
     if (m_InitPending && m_Options.initRisePolls != SimFpgaOptions::kNever) {
         if (m_InitPollsLeft == 0) {
             m_InitPending = false;
@@ -182,8 +229,10 @@ std::optional<int> CSimFpgaConfig::OnGetGpio(std::uint8_t pin, void* readBuffer,
 
 void CSimFpgaConfig::OnData(const void* data, std::uint16_t length)
 {
-    if (!m_Receiving || !data)
-        return; // a configured or erroring FPGA ignores the data
+    // Data reaches the FPGA only between the begin request and DONE; before,
+    // the controller does not pass it on.
+    if (!m_Receiving || !m_BeginSeen || !data)
+        return;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     m_Download.insert(m_Download.end(), bytes, bytes + length);
     CheckDownload();
@@ -206,7 +255,7 @@ void CSimFpgaConfig::CheckDownload()
     const std::size_t crcAt = length - standin::kCrcBytes;
     if (U32At(m_Download, crcAt) != crc32(0, m_Download.data(), static_cast<uInt>(crcAt)))
         return fail();
-    m_Configured = true;
+    m_Done = true; // the FPGA starts once the controller ends the download and hands it the bus
     m_Receiving = false;
     m_Version = static_cast<std::uint16_t>(U32At(m_Download, standin::kVersionOffset));
     m_LoadedSlot = U32At(m_Download, standin::kSlotOffset);
@@ -219,19 +268,19 @@ std::optional<int> CSimFpgaConfig::OnRegisterWrite(std::uint16_t reg, std::uint1
 {
     if (!m_Configured)
         return Answer(readBuffer, readLength, kBlankStatus);
-    if (UsesRegisterMapB(m_Options.deviceType))
+    if (HasMapB(m_Options.deviceType))
         return std::nullopt; // type 303 has the PLL port of map A
     const std::uint8_t address = static_cast<std::uint8_t>(m_PortAddressWord >> 1);
     switch (reg) {
-    case kPllPortStrobe:
-        if (value == kPllStrobeRead)
+    case kPortStrobe:
+        if (value == kStrobeRead)
             m_PortRead = DrpRegister(address);
-        else if (value == kPllStrobeWrite && !m_Options.drpWritesLost)
+        else if (value == kStrobeWrite && !m_Options.drpWritesLost)
             m_Drp[address] = m_PortData;
         break;
-    case kPllPortAddress:
+    case kPortAddress:
         m_PortAddressWord = value;
-        if (value & kPllResetBit) {
+        if (value & kPllReset) {
             m_PllInReset = true;
             m_PllLocked = false;
         } else if (m_PllInReset) {
@@ -239,7 +288,7 @@ std::optional<int> CSimFpgaConfig::OnRegisterWrite(std::uint16_t reg, std::uint1
             m_LockPollsLeft = m_Options.pllLockPolls;
         }
         break;
-    case kPllPortWriteData: m_PortData = value; break;
+    case kPortWriteData: m_PortData = value; break;
     default: break;
     }
     return std::nullopt; // the register file keeps the value as well (register 7 is also the stream gate)
@@ -251,11 +300,11 @@ std::optional<int> CSimFpgaConfig::OnRegisterRead(std::uint16_t reg, void* readB
         return AnswerRegister(readBuffer, readLength, kBlankValue, kBlankStatus);
     if (reg == CSimFpga::kVersion)
         return AnswerRegister(readBuffer, readLength, m_Version, ::kBusStatusOk);
-    if (UsesRegisterMapB(m_Options.deviceType))
+    if (HasMapB(m_Options.deviceType))
         return std::nullopt;
-    if (reg == kPllPortReadData)
+    if (reg == kPortReadData)
         return AnswerRegister(readBuffer, readLength, m_PortRead, ::kBusStatusOk);
-    if (reg == kPllStatusRegister) {
+    if (reg == kPllStatus) {
         if (!m_PllLocked && !m_PllInReset && !m_Options.pllNeverLocks) {
             if (m_LockPollsLeft == 0)
                 m_PllLocked = true;
@@ -267,9 +316,35 @@ std::optional<int> CSimFpgaConfig::OnRegisterRead(std::uint16_t reg, void* readB
     return std::nullopt;
 }
 
+void CSimFpgaConfig::OnConfigRequest(std::uint16_t index)
+{
+    constexpr std::uint16_t kBegin = 0xA0, kEnd = 0xA1;
+    if (index == kBegin) {
+        m_BeginSeen = m_InitHigh && !m_Done;
+        m_EndSeen = false;
+    } else if (index == kEnd) {
+        m_EndSeen = m_Done && m_BeginSeen;
+    }
+}
+
+// (0xD8, 0x21) hands a started FPGA its bus: a download runs only after it.
+void CSimFpgaConfig::OnCommand(std::uint16_t value)
+{
+    constexpr std::uint16_t kStartCommand = 0x21 << 8 | 0xD8;
+    if (value != kStartCommand || m_Configured || !m_EndSeen)
+        return;
+    m_Configured = true;
+    m_BeginSeen = m_EndSeen = false;
+    ++m_Generation;
+}
+
 void CSimFpgaConfig::Blank()
 {
+    if (m_Configured || m_Done)
+        ++m_Generation;
     m_Configured = false;
+    m_Done = false;
+    m_BeginSeen = m_EndSeen = false;
     m_InitHigh = false;
     m_InitPending = false;
     m_Receiving = false;
@@ -287,9 +362,10 @@ void CSimFpgaConfig::BootFromFlash()
 {
     if (!m_Options.flashVersion)
         return; // the flash image does not start: the FPGA stays blank
-    m_Configured = true;
+    m_Configured = m_Done = true;
     m_Version = *m_Options.flashVersion;
     ++m_FlashBoots;
+    ++m_Generation;
 }
 
 } // namespace qmc::sim

@@ -16,15 +16,15 @@
 namespace qmc::sim {
 
 enum class SimFpgaPowerOn : std::uint8_t {
-    Configured, // running the version in SimFpgaOptions::version
-    Blank,      // waiting for a download
+    Configured, // running the version in SimFpgaOptions::version (kept powered meanwhile)
+    Blank,      // waiting for a download: what a loaded FPGA is after every power-up
 };
 
 struct SimFpgaOptions {
     static constexpr std::uint32_t kNever = 0xFFFFFFFF;
 
     std::uint32_t deviceType = 0;
-    SimFpgaPowerOn powerOn = SimFpgaPowerOn::Configured;
+    SimFpgaPowerOn powerOn = SimFpgaPowerOn::Blank;
     // Map-A types: the version at power-on when configured; unset gives the
     // version the device type expects.
     std::optional<std::uint16_t> version;
@@ -40,8 +40,9 @@ struct SimFpgaOptions {
     std::uint16_t drpInitialValue = 0xFFFF; // every DRP register at power-on
 };
 
-// A camera of the type whose FPGA runs the version at power-on (on types
-// 300-303: boots it from flash); 0 stands for the version the type expects.
+// A camera of the type just plugged in: an FPGA loaded over USB is blank, one
+// of types 300-303 boots the version the type expects from flash. A version
+// other than 0 is one the FPGA already runs (on 300-303: boots).
 SimFpgaOptions FpgaOptionsFor(std::uint32_t deviceType, std::uint16_t version);
 
 class CSimFpgaConfig {
@@ -56,7 +57,10 @@ public:
                                      const void* writeData);
 
     const SimFpgaOptions& Options() const { return m_Options; }
+    // Running a configuration: its registers answer.
     bool IsConfigured() const { return m_Configured; }
+    // Counts the FPGA's blankings and starts: its register file is new each time.
+    std::uint32_t Generation() const { return m_Generation; }
     std::uint16_t Version() const { return m_Version; }
     // Slot of the last image that configured the FPGA; none before a download.
     std::optional<std::uint32_t> LoadedSlot() const { return m_LoadedSlot; }
@@ -64,6 +68,9 @@ public:
     std::uint32_t ProgPulses() const { return m_ProgPulses; }
     std::uint32_t FlashBoots() const { return m_FlashBoots; }
     bool PllLocked() const { return m_PllLocked; }
+    // The PLL gives its clock: out of reset, and a PLL that can lock has had
+    // the time to (frames are made frame times apart).
+    bool PllRunning() const { return !m_PllInReset && !m_Options.pllNeverLocks; }
     std::uint16_t DrpRegister(std::uint8_t address) const;
 
 private:
@@ -78,6 +85,8 @@ private:
                                        std::uint16_t readLength);
     std::optional<int> OnRegisterRead(std::uint16_t reg, void* readBuffer, std::uint16_t readLength);
     void OnData(const void* data, std::uint16_t length);
+    void OnConfigRequest(std::uint16_t index);
+    void OnCommand(std::uint16_t value);
     void Blank();
     void ReleaseProg();
     void CheckDownload();
@@ -87,6 +96,8 @@ private:
     std::uint8_t m_ProgPin = 0, m_DonePin = 0, m_InitPin = 0;
 
     bool m_Configured = false;
+    bool m_Done = false;            // DONE high: a complete image went in
+    std::uint32_t m_Generation = 0;
     std::uint16_t m_Version = 0;
     std::optional<std::uint32_t> m_LoadedSlot;
     std::uint32_t m_CompletedDownloads = 0;
@@ -97,6 +108,8 @@ private:
     bool m_ProgLow = false;
     bool m_InitHigh = true;
     bool m_Receiving = false;       // INIT has risen after a PROG pulse
+    bool m_BeginSeen = false;       // the controller was told a download begins
+    bool m_EndSeen = false;         // ... and that it ended, after DONE rose
     std::uint32_t m_InitPollsLeft = 0;
     bool m_InitPending = false;
     std::vector<std::uint8_t> m_Download;

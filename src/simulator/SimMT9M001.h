@@ -17,6 +17,8 @@ class CSimMT9M001 : public CSimSceneChip {
 public:
     SimSensorSettings Decode(const SimRegisterRead& read, double inputClockHz) const override;
     std::optional<uint16_t> PowerOnValue(uint16_t reg) const override;
+    // Register 0x0B's restart bit starts a frame of a chip in snapshot mode.
+    bool TriggersFrame(uint16_t reg, uint16_t value) const override { return reg == 0x0B && (value & 0x0001) != 0; }
 
     // Gain of the family's gain register: bits 0-5 in eighths, bit 6 doubles
     // them, bits 8-14 add eighths of a digital stage on top.

@@ -11,6 +11,8 @@ public:
 
     SimSensorSettings Decode(const SimRegisterRead& read, double inputClockHz) const override;
     std::optional<uint16_t> PowerOnValue(uint16_t reg) const override;
+    // Register 0x0B's trigger bit starts a frame of a chip in snapshot mode.
+    bool TriggersFrame(uint16_t reg, uint16_t value) const override { return reg == 0x0B && (value & 0x0004) != 0; }
     SimBoardClock BoardClock(uint32_t deviceType) const override;
 
     // Pixel clock of the PLL registers: input x M / ((N + 1) x (P1 + 1))

@@ -8,4 +8,6 @@ class CSimMT9T001 : public CSimSceneChip {
 public:
     SimSensorSettings Decode(const SimRegisterRead& read, double inputClockHz) const override;
     std::optional<uint16_t> PowerOnValue(uint16_t reg) const override;
+    // Register 0x0B's restart bit starts a frame of a chip in snapshot mode.
+    bool TriggersFrame(uint16_t reg, uint16_t value) const override { return reg == 0x0B && (value & 0x0001) != 0; }
 };

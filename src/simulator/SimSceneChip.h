@@ -51,6 +51,9 @@ public:
     // What a register holds before anything was written to it; none for
     // registers the model does not decode.
     virtual std::optional<uint16_t> PowerOnValue(uint16_t reg) const = 0;
+    // Whether writing the value to the register triggers a frame of a chip
+    // that waits for triggers (its restart or trigger bit).
+    virtual bool TriggersFrame(uint16_t /*reg*/, uint16_t /*value*/) const { return false; }
     // The clock circuit of the cameras that carry this chip.
     virtual SimBoardClock BoardClock(uint32_t deviceType) const { return StandardBoardClock(deviceType); }
 

@@ -34,6 +34,7 @@ public:
 
     CSimScene& Scene() { return m_Scene; }
     bool HasChipModel() const { return m_Chip != nullptr; }
+    bool TriggersFrame(uint16_t reg, uint16_t value) const { return m_Chip && m_Chip->TriggersFrame(reg, value); }
     bool Mono() const { return m_Mono; }
 
     // What the registers say now at the chip's input clock.

@@ -1,6 +1,6 @@
 #include "simulator/SimStream.h"
 
-#include "device/DeviceTypes.h"
+#include "simulator/SimBoardTypes.h"
 #include "platform/DriverInterface.h"
 #include "simulator/SimCamera.h"
 
@@ -24,19 +24,13 @@ void QueueCompletion(HANDLE port, ULONG_PTR key, OVERLAPPED* overlapped, ULONG_P
         PostQueuedCompletionStatus(port, bytes, key, overlapped);
 }
 
-uint64_t NowMicroseconds()
-{
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 bool HasFpga(uint32_t deviceType)
 {
-    return UsesRegisterMapA(deviceType) || IsMapBFamily(deviceType);
+    return SimHasMapA(deviceType) || SimIsMapBFamily(deviceType);
 }
 
 // Type 303 captures from the chip's own window: its sensors trigger over
-// their own pins, and the IO word's bit 0 is only the input line's mode.
+// their own pins, and its FPGA has no trigger logic.
 constexpr uint32_t kTypeOwnWindow = 303;
 
 bool FpgaTriggers(uint32_t deviceType)
@@ -44,10 +38,29 @@ bool FpgaTriggers(uint32_t deviceType)
     return HasFpga(deviceType) && deviceType != kTypeOwnWindow;
 }
 
+bool IsLevelSignal(SimSignalType type)
+{
+    return type == SimSignalType::HighLevel || type == SimSignalType::LowLevel;
+}
+
 } // namespace
 
+struct CSimStream::CameraState {
+    bool transferring = false;
+    bool fpgaPath = false;     // the FPGA captures: started, capture on, gate open, clock locked
+    bool fpgaTriggers = false; // the FPGA has trigger logic
+    SimTriggerSettings trigger;
+    bool sensorStreaming = false;
+    bool sensorTriggered = false; // waits for its trigger pin
+    uint32_t softTriggers = 0;
+    uint32_t resets = 0;
+    uint32_t pinPulses = 0;
+    uint32_t inputEdges = 0;
+    bool inputLevel = false;
+};
+
 CSimStream::CSimStream(std::shared_ptr<CSimCamera> camera)
-    : m_pCamera(std::move(camera)), m_nHeaderBytes(GetFrameExtraBytes(m_pCamera->DeviceType()))
+    : m_pCamera(std::move(camera)), m_nHeaderBytes(SimHeaderBytes(m_pCamera->DeviceType()))
 {
     if (m_pCamera->Config().frameIntervalUs)
         SetFrameInterval(m_pCamera->Config().frameIntervalUs);
@@ -69,9 +82,16 @@ bool CSimStream::Open()
         m_hPort = nullptr;
         m_Key = 0;
         m_nFrameNumber = 0;
-        m_OpenTicks = NowMicroseconds();
-        m_SensorTimeUs = 0.0;
+        m_ClockUs = 0.0;
+        m_Windows.clear();
         m_bPacerStop = false;
+        const CameraState state = ReadState();
+        m_nSoftTriggersSeen = state.softTriggers;
+        m_nResetsSeen = state.resets;
+        m_nPinPulsesSeen = state.pinPulses;
+        m_nInputEdgesSeen = state.inputEdges;
+        m_bInputLevel = m_bInputStable = state.inputLevel;
+        m_InputSinceUs = 0.0;
     }
     m_Pacer = std::thread(&CSimStream::PaceLoop, this);
     return true;
@@ -113,31 +133,24 @@ void CSimStream::StopPacing()
 CSimStream::PacerWait CSimStream::NextWait()
 {
     using std::chrono::microseconds;
+    // A camera with an unplug schedule is watched so that its pending reads
+    // fail when the cable goes, also while nothing paces it.
+    constexpr double kPollUs = 10000;
     if (m_nIntervalUs)
-        return {microseconds(m_nIntervalUs), true};
-    if (!m_pCamera->Config().sensorPaced)
-        return {microseconds(0), false};
+        return {microseconds(m_nIntervalUs), true, true};
+    if (!m_pCamera->Config().sensorPaced) {
+        if (m_pCamera->Config().unplugAfterMs)
+            return {microseconds(int64_t(kPollUs)), false, false};
+        return {microseconds(0), false, false};
+    }
     const double periodUs = m_pCamera->WithController(
         [](CSimController& c) { return c.Scene().FramePeriodUs(c.ProgrammedCamera()); });
     // A chip without a clock sends nothing; look again after a while, since
     // its registers change without telling the stream.
-    constexpr double kNoClockPollUs = 10000;
     constexpr double kLongestPeriodUs = 60e6;
     if (!(periodUs > 0))
-        return {microseconds(int64_t(kNoClockPollUs)), false};
-    return {microseconds(int64_t(std::min(periodUs, kLongestPeriodUs) + 0.5)), true};
-}
-
-uint64_t CSimStream::NextFrameStamp()
-{
-    if (!m_pCamera->Config().sensorPaced || m_nIntervalUs)
-        return NowMicroseconds() - m_OpenTicks;
-    const double periodUs = m_pCamera->WithController(
-        [](CSimController& c) { return c.Scene().FramePeriodUs(c.ProgrammedCamera()); });
-    // Stamped when the frame is complete.
-    if (periodUs > 0)
-        m_SensorTimeUs += periodUs;
-    return static_cast<uint64_t>(m_SensorTimeUs + 0.5);
+        return {microseconds(int64_t(kPollUs)), true, false};
+    return {microseconds(int64_t(std::min(periodUs, kLongestPeriodUs) + 0.5)), true, true};
 }
 
 void CSimStream::PaceLoop()
@@ -150,14 +163,162 @@ void CSimStream::PaceLoop()
             continue;
         }
         // A wake (a new interval, the stop) cuts the wait short without a frame.
-        if (m_Wake.wait_for(lock, wait.interval) == std::cv_status::no_timeout || m_bPacerStop ||
-            !wait.frameAfter)
+        if (m_Wake.wait_for(lock, wait.interval) == std::cv_status::no_timeout || m_bPacerStop)
             continue;
-        if (TriggeredLocked())
-            MakeTriggeredFrames(UINT32_MAX);
-        else if (FlowingLocked())
-            MakeFrame();
+        if (!wait.tick) {
+            if (!m_pCamera->IsPlugged())
+                FailAllLocked(kStatusDeviceNotConnected);
+            continue;
+        }
+        Tick(double(wait.interval.count()), wait.frameAfter);
     }
+}
+
+CSimStream::CameraState CSimStream::ReadState()
+{
+    const uint32_t type = m_pCamera->DeviceType();
+    const std::optional<uint8_t> line = m_pCamera->InputLine();
+    return m_pCamera->WithController([&](CSimController& c) {
+        if (line && *line != c.InputLevel())
+            c.SetInputLevel(*line);
+        CameraState s;
+        const CSimFpga& fpga = c.Fpga();
+        s.transferring = c.Transferring();
+        s.fpgaTriggers = FpgaTriggers(type);
+        if (HasFpga(type)) {
+            // Register 7 bit 0 closes the stream gate and holds the PLL that
+            // clocks capture and sensor in reset.
+            const bool clockRuns = !SimHasMapA(type) || (!fpga.Register7Bit0() && c.FpgaConfig().PllRunning());
+            s.fpgaPath = c.FpgaConfig().IsConfigured() && (fpga.CaptureControl() & kCaptureBit) != 0 && clockRuns;
+        } else {
+            s.fpgaPath = true;
+        }
+        if (s.fpgaTriggers)
+            s.trigger = fpga.Trigger();
+        const SimSensorSettings sensor = c.Scene().Programmed(c.ProgrammedCamera());
+        s.sensorStreaming = sensor.streaming;
+        s.sensorTriggered = sensor.triggered;
+        s.softTriggers = fpga.SoftTriggers();
+        s.resets = fpga.TimestampResets();
+        s.pinPulses = c.TriggerPinPulses();
+        s.inputEdges = c.InputEdges();
+        s.inputLevel = c.InputLevel();
+        return s;
+    });
+}
+
+bool CSimStream::Tick(double periodUs, bool sensorClocked)
+{
+    if (!m_pCamera->IsPlugged()) {
+        FailAllLocked(kStatusDeviceNotConnected);
+        return false;
+    }
+    const CameraState state = ReadState();
+    if (state.resets != m_nResetsSeen) {
+        m_nResetsSeen = state.resets;
+        m_ClockUs = 0.0;
+        m_InputSinceUs = 0.0;
+        m_Windows.clear();
+    }
+    m_ClockUs += periodUs;
+    TakeEvents(state);
+    // The FPGA takes a frame only while it captures; the controller sends it
+    // only while its transfer runs.
+    if (!sensorClocked || !state.fpgaPath || !FrameDue(state))
+        return false;
+    if (!m_bOpen || !m_bSetting || !state.transferring)
+        return false;
+    MakeFrame();
+    return true;
+}
+
+void CSimStream::TakeEvents(const CameraState& s)
+{
+    const uint32_t soft = s.softTriggers - m_nSoftTriggersSeen;
+    const uint32_t pins = s.pinPulses - m_nPinPulsesSeen;
+    m_nSoftTriggersSeen = s.softTriggers;
+    m_nPinPulsesSeen = s.pinPulses;
+    const SimTriggerSettings& t = s.trigger;
+    if (s.fpgaTriggers) {
+        if (t.source == SimTriggerSource::FreeRun)
+            m_Windows.clear();
+        // The command is taken only in software trigger mode.
+        if (t.source == SimTriggerSource::Software)
+            for (uint32_t i = 0; i < soft; ++i)
+                m_Windows.push_back({m_ClockUs + t.delayUs, t.frameCount});
+    } else {
+        // Without trigger logic the controller's pin is the sensor's trigger.
+        for (uint32_t i = 0; i < pins; ++i)
+            m_Windows.push_back({m_ClockUs, 1});
+    }
+    TakeInput(s);
+}
+
+// Input 0 through the FPGA's debounce: a level counts once it has held for
+// the jitter time; an edge of the programmed kind then triggers, a level
+// triggers again and again while it holds.
+void CSimStream::TakeInput(const CameraState& s)
+{
+    const SimTriggerSettings& t = s.trigger;
+    const bool armed = s.fpgaTriggers && t.source == SimTriggerSource::Input && t.inputIsTrigger;
+    auto trigger = [&] { m_Windows.push_back({m_ClockUs + t.delayUs, t.frameCount}); };
+    auto edge = [&](bool rising) {
+        if (armed && (t.signal == SimSignalType::DoubleEdge ||
+                      (t.signal == SimSignalType::RisingEdge && rising) ||
+                      (t.signal == SimSignalType::FallingEdge && !rising)))
+            trigger();
+    };
+    const uint32_t edges = s.inputEdges - m_nInputEdgesSeen;
+    m_nInputEdgesSeen = s.inputEdges;
+    if (edges && s.inputLevel == m_bInputLevel) {
+        // A whole pulse within one frame time: only an FPGA without debounce sees it.
+        if (t.jitterUs == 0 && edges >= 2 && m_bInputLevel == m_bInputStable) {
+            edge(!m_bInputStable);
+            edge(m_bInputStable);
+        }
+        m_InputSinceUs = m_ClockUs;
+    } else if (edges) {
+        m_bInputLevel = s.inputLevel;
+        m_InputSinceUs = m_ClockUs;
+    }
+    if (m_bInputLevel != m_bInputStable && m_ClockUs - m_InputSinceUs >= t.jitterUs) {
+        m_bInputStable = m_bInputLevel;
+        edge(m_bInputStable);
+    }
+    const bool levelActive = (t.signal == SimSignalType::HighLevel) == m_bInputStable;
+    if (armed && IsLevelSignal(t.signal) && levelActive && m_Windows.empty())
+        trigger();
+}
+
+// Whether the frame of this frame time passes: a free-running sensor's
+// frame unless the FPGA waits for triggers, a sensor that waits for its pin
+// only when a trigger pulses it; a trigger passes its frames once its delay
+// is over.
+bool CSimStream::FrameDue(const CameraState& s)
+{
+    if (!s.sensorStreaming)
+        return false;
+    const bool fpgaWaits = s.fpgaTriggers && s.trigger.source != SimTriggerSource::FreeRun;
+    if (!fpgaWaits && !s.sensorTriggered) {
+        m_Windows.clear();
+        return true;
+    }
+    if (s.sensorTriggered && s.fpgaTriggers && !fpgaWaits)
+        return false; // nothing drives its trigger pin
+    if (m_Windows.empty() || m_Windows.front().releaseUs > m_ClockUs)
+        return false;
+    if (--m_Windows.front().framesLeft == 0)
+        m_Windows.pop_front();
+    return true;
+}
+
+double CSimStream::StepPeriodUs()
+{
+    if (m_nIntervalUs)
+        return m_nIntervalUs;
+    const double periodUs = m_pCamera->WithController(
+        [](CSimController& c) { return c.Scene().FramePeriodUs(c.ProgrammedCamera()); });
+    return periodUs > 0 ? periodUs : kNominalStepUs;
 }
 
 bool CSimStream::Control(DWORD code, const void* in, DWORD inBytes, DWORD* returned)
@@ -174,11 +335,25 @@ bool CSimStream::Control(DWORD code, const void* in, DWORD inBytes, DWORD* retur
         ++m_Stats.pipeResets;
         return true;
     case IOCTL_STREAM_SETTING: {
+        StreamSetting setting{};
         if (!in || inBytes < sizeof(StreamSetting)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return false;
         }
-        std::memcpy(&m_Setting, in, sizeof(m_Setting));
+        std::memcpy(&setting, in, sizeof(setting));
+        // The driver takes a setting only of the form it knows, and not
+        // while the camera transfers.
+        constexpr uint32_t kSecondWord = 0x7FC00, kPacketBytes = 512, kWholePackets = 4096;
+        const uint32_t third = setting.transferLength % kPacketBytes == 0 ? kWholePackets : 0;
+        if (setting.transferLength == 0 || setting.word1 != kSecondWord || setting.word2 != third) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return false;
+        }
+        if (m_pCamera->WithController([](CSimController& c) { return c.Transferring(); })) {
+            SetLastError(ERROR_BUSY);
+            return false;
+        }
+        m_Setting = setting;
         m_bSetting = true;
         return true;
     }
@@ -348,12 +523,8 @@ bool CSimStream::FlowingLocked()
 {
     if (!m_bOpen || !m_bSetting)
         return false;
-    const uint32_t type = m_pCamera->DeviceType();
-    return m_pCamera->WithController([&](CSimController& controller) {
-        if (!controller.Transferring())
-            return false;
-        return !HasFpga(type) || (controller.Fpga().CaptureControl() & kCaptureBit) != 0;
-    });
+    const CameraState state = ReadState();
+    return state.transferring && state.fpgaPath && state.sensorStreaming;
 }
 
 // The scene as the sensor is programmed, for cameras that show one.
@@ -378,53 +549,18 @@ uint32_t CSimStream::ImageBytes()
     return length > m_nHeaderBytes ? length - m_nHeaderBytes : 0;
 }
 
-// A test's switch, or the trigger mode the camera was given: for the types
-// whose FPGA triggers, the trigger bit of its IO word. Switched on, only soft
-// triggers from then on count.
-bool CSimStream::TriggeredLocked()
+double CSimStream::StepTimeUs()
 {
-    const bool programmed = FpgaTriggers(m_pCamera->DeviceType()) &&
-                            (m_pCamera->WithController([](CSimController& c) { return c.Fpga().IoWord(); }) &
-                             kIoTriggerBit) != 0;
-    if (programmed && !m_bProgrammedTrigger)
-        m_nTriggersSeen = SoftTriggers();
-    m_bProgrammedTrigger = programmed;
-    return m_bTriggerMode || programmed;
+    std::lock_guard lock(m_Lock);
+    return StepPeriodUs();
 }
 
 uint32_t CSimStream::Step(uint32_t frames)
 {
     std::lock_guard lock(m_Lock);
-    if (TriggeredLocked())
-        return MakeTriggeredFrames(frames);
     uint32_t made = 0;
-    for (; made < frames && FlowingLocked(); ++made)
-        MakeFrame();
-    return made;
-}
-
-uint32_t CSimStream::SoftTriggers()
-{
-    return m_pCamera->WithController([](CSimController& controller) { return controller.Fpga().SoftTriggers(); });
-}
-
-void CSimStream::SetTriggerMode(bool on)
-{
-    std::lock_guard lock(m_Lock);
-    m_bTriggerMode = on;
-    m_nTriggersSeen = SoftTriggers();
-}
-
-uint32_t CSimStream::MakeTriggeredFrames(uint32_t limit)
-{
-    const uint32_t triggers = SoftTriggers();
-    if (!FlowingLocked()) {
-        m_nTriggersSeen = triggers;
-        return 0;
-    }
-    uint32_t made = 0;
-    for (; made < limit && m_nTriggersSeen != triggers; ++made, ++m_nTriggersSeen)
-        MakeFrame();
+    for (uint32_t i = 0; i < frames; ++i)
+        made += Tick(StepPeriodUs(), true) ? 1 : 0;
     return made;
 }
 
@@ -448,7 +584,7 @@ void CSimStream::MakeFrame()
         Complete(read, status, 0);
     }
     const uint32_t frameNumber = m_nFrameNumber++;
-    const uint64_t stamp = NextFrameStamp();
+    const uint64_t stamp = static_cast<uint64_t>(m_ClockUs + 0.5);
     ++m_Stats.produced;
     if (m_Reads.empty()) {
         ++m_Stats.dropped;

@@ -29,7 +29,7 @@ enum class SimStreamFault : uint8_t {
 };
 
 struct SimStreamStats {
-    uint32_t produced = 0;  // frames the source made while flowing
+    uint32_t produced = 0;  // frames the camera sent (read pending or not)
     uint32_t delivered = 0; // frames that completed a read (any length)
     uint32_t dropped = 0;   // frames with no read pending
     uint32_t cancelled = 0; // reads completed as cancelled
@@ -43,7 +43,8 @@ public:
     static constexpr ULONG_PTR kStatusCancelled = 0xC0000120;
     static constexpr ULONG_PTR kStatusDeviceNotConnected = 0xC000009D;
     static constexpr uint16_t kCaptureBit = 0x80;
-    static constexpr uint16_t kIoTriggerBit = 0x01; // FPGA IO word: frames wait for triggers
+    // The time one step stands for when neither the test nor the sensor gives one.
+    static constexpr double kNominalStepUs = 33333.0;
 
     explicit CSimStream(std::shared_ptr<CSimCamera> camera);
     ~CSimStream();
@@ -63,12 +64,14 @@ public:
 
     // The test side. An interval of 0 leaves the stream to Step.
     void SetFrameInterval(uint32_t microseconds);
-    // Makes up to frames frames now while the stream flows; the number made.
-    // In trigger mode only frames for FPGA soft triggers not yet served.
+    // Runs the camera for `frames` frame times now (each one frame interval,
+    // or the sensor's frame period); the number of frames sent. Frames come
+    // only as the camera was programmed: FPGA started with its capture on and
+    // its clock running, the sensor streaming, and in trigger mode only the
+    // frames of the triggers given (count and delay as programmed).
     uint32_t Step(uint32_t frames = 1);
-    // One frame per soft trigger instead of one per step or interval;
-    // triggers given while the stream does not flow are lost.
-    void SetTriggerMode(bool on);
+    // The frame time one step stands for now.
+    double StepTimeUs();
     void SetPattern(SimPatternKind kind, uint32_t width = CSimFramePattern::kDefaultWidth);
     void InjectFault(SimStreamFault fault, int times = 1);
     SimStreamStats Stats() const;
@@ -84,12 +87,25 @@ private:
         DWORD thread;
     };
 
+    // What the camera's programming lets through at one instant.
+    struct CameraState;
+    // A trigger the FPGA (or the sensor's own pin) took: frames released at
+    // a time, as many as were asked per trigger.
+    struct TriggerWindow {
+        double releaseUs;
+        uint32_t framesLeft;
+    };
+
     bool FlowingLocked();
-    bool TriggeredLocked();
+    CameraState ReadState();              // m_Lock held
+    // One frame time of periodUs; whether a frame was sent. m_Lock held.
+    bool Tick(double periodUs, bool sensorClocked);
+    void TakeEvents(const CameraState& state); // m_Lock held
+    void TakeInput(const CameraState& state);  // m_Lock held
+    bool FrameDue(const CameraState& state);   // m_Lock held
+    double StepPeriodUs();                // m_Lock held
     bool TakeFault(SimStreamFault fault); // m_Lock held
     void MakeFrame();                     // m_Lock held
-    uint32_t MakeTriggeredFrames(uint32_t limit); // m_Lock held
-    uint32_t SoftTriggers();
     void Complete(const PendingRead& read, ULONG_PTR status, DWORD bytes); // m_Lock held
     void FailAllLocked(ULONG_PTR status);
     uint32_t ImageBytes();               // m_Lock held
@@ -100,14 +116,10 @@ private:
     // for a sensor that has no clock.
     struct PacerWait {
         std::chrono::microseconds interval;
-        bool frameAfter;
+        bool tick;       // a frame time passes (else the cable is only looked at)
+        bool frameAfter; // ... with the sensor clocked
     };
     PacerWait NextWait(); // m_Lock held
-    // Header time stamp of the next frame the source makes, in
-    // microseconds since the pipe opened: on a sensor-paced camera the
-    // sensor's own time at the frame's end (the sum of the programmed
-    // periods of the frames up to it), else the host's.
-    uint64_t NextFrameStamp(); // m_Lock held
     void StopPacing();
 
     const std::shared_ptr<CSimCamera> m_pCamera;
@@ -123,15 +135,22 @@ private:
     std::map<SimStreamFault, int> m_Faults;
     SimStreamStats m_Stats;
     uint32_t m_nFrameNumber = 0;
-    uint64_t m_OpenTicks = 0;
-    double m_SensorTimeUs = 0.0;
+    // The FPGA's time-stamp counter: microseconds since the pipe opened or
+    // the last reset command, advanced by every frame time that passes (so
+    // a sensor-paced camera stamps its frames whole frame periods apart).
+    double m_ClockUs = 0.0;
+    std::deque<TriggerWindow> m_Windows;
+    uint32_t m_nSoftTriggersSeen = 0;
+    uint32_t m_nResetsSeen = 0;
+    uint32_t m_nPinPulsesSeen = 0;
+    uint32_t m_nInputEdgesSeen = 0;
+    bool m_bInputLevel = false;  // as last sampled
+    bool m_bInputStable = false; // as the debounce took it
+    double m_InputSinceUs = 0.0;
     SimPatternKind m_PatternKind = SimPatternKind::Bayer8;
     uint32_t m_PatternWidth = CSimFramePattern::kDefaultWidth;
     CSimFramePattern m_Pattern;
     uint32_t m_nIntervalUs = 0;
-    bool m_bTriggerMode = false;
-    uint32_t m_nTriggersSeen = 0;
-    bool m_bProgrammedTrigger = false;
     bool m_bPacerStop = false;
     std::thread m_Pacer;
 };

@@ -127,7 +127,7 @@ std::vector<DeviceInterfaceEntry> CSimulatorSeam::ListInterfaces(const GUID& int
     return entries;
 }
 
-HANDLE CSimulatorSeam::CreateFileA(const char* path, DWORD, DWORD, DWORD, DWORD)
+HANDLE CSimulatorSeam::CreateFileA(const char* path, DWORD, DWORD share, DWORD, DWORD)
 {
     if (!path) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -139,8 +139,17 @@ HANDLE CSimulatorSeam::CreateFileA(const char* path, DWORD, DWORD, DWORD, DWORD)
             continue;
         const std::string& own = camera->Path();
         if (_stricmp(path, own.c_str()) == 0) {
+            // The driver's device object shares as its opener asks: a handle
+            // opened without sharing keeps every other one out, and the other way round.
+            for (const auto& [open, owner] : m_Handles) {
+                if (owner == camera && (share == 0 || m_HandleShare[open] == 0)) {
+                    SetLastError(ERROR_SHARING_VIOLATION);
+                    return INVALID_HANDLE_VALUE;
+                }
+            }
             HANDLE handle = reinterpret_cast<HANDLE>(kFirstHandle + kHandleStep * m_NextHandle++);
             m_Handles[handle] = camera;
+            m_HandleShare[handle] = share;
             return handle;
         }
         if (_strnicmp(path, own.c_str(), own.size()) == 0 && EndsWith(path, kStreamPipeSuffix) &&
@@ -209,6 +218,7 @@ BOOL CSimulatorSeam::CloseHandle(HANDLE handle)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    m_HandleShare.erase(handle);
     return TRUE;
 }
 

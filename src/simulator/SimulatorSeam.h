@@ -57,6 +57,7 @@ private:
     mutable std::mutex m_Lock;
     std::vector<std::shared_ptr<CSimCamera>> m_Cameras;
     std::map<HANDLE, std::shared_ptr<CSimCamera>> m_Handles;
+    std::map<HANDLE, DWORD> m_HandleShare; // the share mode each was opened with
     std::map<const CSimCamera*, std::shared_ptr<CSimStream>> m_Streams;
     std::map<HANDLE, std::shared_ptr<CSimStream>> m_StreamHandles;
     uintptr_t m_NextHandle = 0;

@@ -485,7 +485,7 @@ TEST(BayerResize, InterpolatesBetweenCellsOfTheSameColour)
     EXPECT_EQ(tiny, std::vector<uint8_t>(4, 0));
 }
 
-TEST_F(FramePathTest, SnapBeforeTheFirstPlayTurnsTheOutputOnAndOffAgain)
+TEST_F(FramePathTest, SnapBeforeTheFirstPlayTurnsTheOutputOnAndLeavesItOn)
 {
     device->head.exposureUs = 1234.0;
     device->head.analogGain = 2000;
@@ -503,7 +503,8 @@ TEST_F(FramePathTest, SnapBeforeTheFirstPlayTurnsTheOutputOnAndOffAgain)
     EXPECT_EQ(head.exposureUs, 1234.0); // from the sensor's head
     EXPECT_EQ(head.analogGain, 2000u);
     EXPECT_EQ(device->Count("Img_Enable"), 1u);
-    EXPECT_EQ(device->Count("Img_Disable"), 1u);
+    // Off again would close the stream gate until the next stream opens.
+    EXPECT_EQ(device->Count("Img_Disable"), 0u);
     EXPECT_EQ(device->Count("StartReceiver"), 1u);
     EXPECT_EQ(device->Count("StopReceiver"), 1u);
     EXPECT_FALSE(camera->IsPlaying());

@@ -145,6 +145,11 @@ TEST_F(DeviceMgr, HandedOutDeviceOutlivesARefreshThatEmptiesTheList)
     EXPECT_EQ(mgr.GetDevice(0, device), -6);
     ASSERT_TRUE(device);
     EXPECT_TRUE(device->IsConnected());
+    // Its handle, opened without sharing, keeps a second object of the same
+    // camera from opening: only once it is let go does enumeration list it.
+    EXPECT_EQ(mgr.RefreshDeviceList(), 0);
+    EXPECT_EQ(mgr.DeviceCount(), 0u);
+    device.reset();
     EXPECT_EQ(mgr.RefreshDeviceList(), 0);
     EXPECT_EQ(mgr.DeviceCount(), 1u);
 }

@@ -39,7 +39,7 @@ class FpgaLoad : public FpgaOnSimulator {};
 
 TEST_F(FpgaLoad, RightVersionSendsNoDownload)
 {
-    SimUsbCamera& camera = Open(100, [](Options& o) { o.version = 0x1305; });
+    SimUsbCamera& camera = OpenRunning(100, [](Options& o) { o.version = 0x1305; });
     EXPECT_EQ(camera.LoadFpga(), 0);
     EXPECT_TRUE(RequestsOf(kConfigData).empty());
     EXPECT_TRUE(RequestsOf(kConfigStep).empty());
@@ -138,7 +138,7 @@ TEST_F(FpgaLoad, DamagedImageLeavesTheFpgaUntouched)
     SetFpgaImageTable(table, std::size(table));
     for (uint32_t type : {4u, 5u}) {
         SCOPED_TRACE(type);
-        SimUsbCamera& camera = Open(type, [](Options& o) { o.version = 0x0001; });
+        SimUsbCamera& camera = OpenRunning(type, [](Options& o) { o.version = 0x0001; });
         EXPECT_EQ(camera.LoadFpga(), -59);
         EXPECT_EQ(PinWrites(64), 0u);
         EXPECT_TRUE(RequestsOf(kConfigData).empty());

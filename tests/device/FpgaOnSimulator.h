@@ -42,6 +42,17 @@ protected:
         return *m_Camera;
     }
 
+    // The same with an FPGA already configured at power-on (the camera stayed
+    // powered while the library restarted).
+    SimUsbCamera& OpenRunning(uint32_t type, const std::function<void(Options&)>& change = {})
+    {
+        return Open(type, [&](Options& o) {
+            o.powerOn = qmc::sim::SimFpgaPowerOn::Configured;
+            if (change)
+                change(o);
+        });
+    }
+
     template <typename F> auto Controller(F f)
     {
         return m_Sim->WithController([&](CSimController& c) { return f(c); });

@@ -12,7 +12,7 @@ TEST_F(PllClocks, MapBSendsExactlyOneRequestWhateverM)
     for (uint32_t type : {300u, 301u, 302u}) {
         for (uint32_t m : {0u, 20u, 99u}) {
             SCOPED_TRACE(type * 1000 + m);
-            SimUsbCamera& camera = Open(type);
+            SimUsbCamera& camera = OpenRunning(type);
             EXPECT_EQ(camera.SetPllClocks(m, 1, 2, 2, 0x1234, 4, 5, 6), 0);
             const auto requests = Requests();
             ASSERT_EQ(requests.size(), 1u);
@@ -22,7 +22,7 @@ TEST_F(PllClocks, MapBSendsExactlyOneRequestWhateverM)
             EXPECT_EQ(requests[0].bytes, (std::vector<uint8_t>{0xC8, 0x34}));
         }
     }
-    SimUsbCamera& camera = Open(300);
+    SimUsbCamera& camera = OpenRunning(300);
     Controller([](auto& c) { c.InjectFault(0xD4, SimFault::TransferFailure); });
     EXPECT_EQ(camera.SetPllClocks(20, 1, 2, 2, 3, 4, 5, 6), -13);
 }
@@ -35,7 +35,7 @@ TEST_F(PllClocks, WritesTheGoldenDrpWordsAndLocks)
                                 0xBFFF, 0xDE75, 0xFFF1, 0x3FFF, 0x02EB, 0xFFFE, 0x2FFF};
     for (uint32_t type : {1u, 303u}) {
         SCOPED_TRACE(type);
-        SimUsbCamera& camera = Open(type);
+        SimUsbCamera& camera = OpenRunning(type);
         EXPECT_EQ(camera.SetPllClocks(30, 2, 3, 3, 6, 12, 24, 1), 0);
         for (std::size_t i = 0; i < kPllDrpRegisterCount; ++i)
             EXPECT_EQ(Fpga([&](auto& f) { return f.DrpRegister(kPllDrpRegisters[i].address); }), golden[i])
@@ -48,7 +48,7 @@ TEST_F(PllClocks, WritesTheGoldenDrpWordsAndLocks)
 TEST_F(PllClocks, NeverLockingPllReturnsAfterTenAttemptsOnTheInjectedClock)
 {
     LogCapture log;
-    SimUsbCamera& camera = Open(4, [](Options& o) { o.pllNeverLocks = true; });
+    SimUsbCamera& camera = OpenRunning(4, [](Options& o) { o.pllNeverLocks = true; });
     EXPECT_EQ(camera.SetPllClocks(20, 1, 2, 2, 4, 4, 4, 4), 0);
     EXPECT_EQ(m_Clock->NowMs(), 10u * 10u * 2u) << "ten attempts of ten lock polls, 2 ms apart";
     EXPECT_EQ(RequestsOf(0xD7).size(), 10u * (2 * kPllDrpRegisterCount + 10));
@@ -57,7 +57,7 @@ TEST_F(PllClocks, NeverLockingPllReturnsAfterTenAttemptsOnTheInjectedClock)
 
 TEST_F(PllClocks, LostDrpWritesEndEachAttemptAndLeaveThePllReleased)
 {
-    SimUsbCamera& camera = Open(4, [](Options& o) { o.drpWritesLost = true; });
+    SimUsbCamera& camera = OpenRunning(4, [](Options& o) { o.drpWritesLost = true; });
     EXPECT_EQ(camera.SetPllClocks(20, 1, 2, 2, 4, 4, 4, 4), 0);
     EXPECT_EQ(m_Clock->NowMs(), 0u) << "no attempt got as far as the lock polls";
     EXPECT_TRUE(RequestsOf(0xD7).size() == 10u * 2 * kPllDrpRegisterCount);
@@ -66,7 +66,7 @@ TEST_F(PllClocks, LostDrpWritesEndEachAttemptAndLeaveThePllReleased)
 
 TEST_F(PllClocks, FailedDrpReadGivesFailure)
 {
-    SimUsbCamera& camera = Open(4);
+    SimUsbCamera& camera = OpenRunning(4);
     Controller([](auto& c) { c.InjectFault(0xD7, SimFault::WrongStatus); });
     EXPECT_EQ(camera.SetPllClocks(20, 1, 2, 2, 4, 4, 4, 4), -1);
     EXPECT_EQ(RequestsOf(0xD7).size(), 1u);
@@ -74,7 +74,7 @@ TEST_F(PllClocks, FailedDrpReadGivesFailure)
 
 TEST_F(PllClocks, MultiplierOutsideTheTablesSendsNothing)
 {
-    SimUsbCamera& camera = Open(4);
+    SimUsbCamera& camera = OpenRunning(4);
     EXPECT_EQ(camera.SetPllClocks(0, 1, 2, 2, 4, 4, 4, 4), -7);
     EXPECT_EQ(camera.SetPllClocks(65, 1, 2, 2, 4, 4, 4, 4), -7);
     EXPECT_TRUE(Requests().empty());

@@ -8,6 +8,7 @@
 #include "device/UsbFrameReceiver.h"
 #include "platform/DriverInterface.h"
 #include "simulator/SimStream.h"
+#include "support/SimSensorStart.h"
 #include "support/SimUsbCamera.h"
 #include "support/SimulatorScope.h"
 
@@ -50,18 +51,19 @@ public:
         headerBytes = GetFrameExtraBytes(type);
         imageBytes = uint32_t(options.width) * options.height;
         frameLength = imageBytes + headerBytes;
+        EXPECT_EQ(StartSimulatedSensor(*control), 0);
         if (type != kUnknownDeviceType) {
             control->SetCaptureWindow(0, 0, options.width, options.height, 0, 0, 8);
             control->SetCaptureControl(CSimStream::kCaptureBit);
         }
-        control->StartTransfer();
         const std::string pipePath = camera->Path() + kStreamPipeSuffix;
         pipe = CDriverSeam::Get()->CreateFileA(pipePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                                OPEN_EXISTING, FILE_FLAG_OVERLAPPED);
-        const StreamSetting setting{frameLength, 0x7FC00, 0};
+        const StreamSetting setting{frameLength, 0x7FC00, frameLength % 512 == 0 ? 4096u : 0u};
         DWORD returned = 0;
         CDriverSeam::Get()->DeviceIoControl(pipe, IOCTL_STREAM_SETTING, &setting, sizeof(setting), nullptr,
                                             0, &returned, nullptr);
+        control->StartTransfer(); // after the setting, which the driver takes only before
         pool.Start();
         receiver = std::make_unique<CUsbFrameReceiver>(control.get(), pipe, frameLength,
                                                        frameLength + CUsbFrameReceiver::kReadSlackBytes,

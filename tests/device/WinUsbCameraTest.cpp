@@ -41,6 +41,10 @@ public:
         SetOutputSize(Width(), Height());
         const uint8_t bits = MediaType() == CAMERA_MEDIA_TYPE_BAYGR8 ? 8 : 16;
         m_Device.SetCaptureWindow(0, 0, uint16_t(Width()), uint16_t(Height()), 0, 0, bits);
+        // The chip (an IMX290 on the simulator) leaves its standby and streams.
+        m_Device.SetSensorBus(0x34, 0x12);
+        m_Device.WriteSensorReg(0x3000, 0);
+        m_Device.WriteSensorReg(0x3002, 0);
         return m_Device.SetCaptureControl(kCaptureOn);
     }
     int GetImageInfo(CameraFrameHead* head) override
@@ -60,8 +64,6 @@ public:
     {
         UseSensorFactory(kSensors);
     }
-    // FPGA loading has its own tests; the stream needs none.
-    int LoadFpga() override { return CAMERA_STATUS_SUCCESS; }
     using CWinUsbCamera::SetCloseWaitLimit;
 };
 

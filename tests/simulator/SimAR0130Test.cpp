@@ -46,6 +46,10 @@ protected:
         m_Sim = m_Seam->AddCamera(config);
         m_Camera = std::make_unique<SimUsbCamera>(m_Sim->Path(), deviceType);
         ASSERT_TRUE(m_Camera->IsOpen());
+        // The FPGA is blank at power-up; the device loads it before the sensor set-up.
+        if (m_Camera->GetDeviceType() != 0) {
+            EXPECT_EQ(m_Camera->LoadFpga(), 0);
+        }
         m_Driver = SensorInf::CreateSensorProbed(CAR0130C::kSensorId, m_Camera.get());
         ASSERT_NE(m_Driver, nullptr);
     }

@@ -1,5 +1,7 @@
 // The simulated controller as the driver's vendor-request code reaches it.
 #include "platform/DriverInterface.h"
+#include "device/DeviceTypes.h"
+#include "simulator/SimBoardTypes.h"
 #include "simulator/SimController.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +52,15 @@ protected:
         return Read(kReqSensorBus, uint16_t(widths << 8 | address), 0, 1).value().at(0);
     }
 
-    SimCameraConfig m_Config;
+    // A camera whose FPGA already runs its type's version.
+    static SimCameraConfig RunningFpga()
+    {
+        SimCameraConfig config;
+        config.fpgaVersion = 0x1207;
+        return config;
+    }
+
+    SimCameraConfig m_Config = RunningFpga();
     CSimController m_Controller{m_Config};
 };
 
@@ -169,6 +179,16 @@ TEST_F(SimControllerTest, FpgaSpecialRegisters)
     EXPECT_EQ(fpga.FrameBytes(), 2457600u);
 }
 
+TEST_F(SimControllerTest, BlankingTheFpgaLosesItsRegisters)
+{
+    ASSERT_EQ(Read(kReqWriteFpga, 0x8C, 19, 1).value().at(0), kBusStatusOk);
+    ASSERT_EQ(m_Controller.Fpga().CaptureControl(), 0x8C);
+    Read(kReqSetGpio, 0 << 8 | 64, 0, 1); // PROG low
+    EXPECT_EQ(m_Controller.Fpga().CaptureControl(), 0);
+    EXPECT_NE(Read(kReqWriteFpga, 0x8C, 19, 1).value().at(0), kBusStatusOk) << "a blank FPGA takes no register";
+    EXPECT_EQ(m_Controller.Fpga().CaptureControl(), 0);
+}
+
 TEST_F(SimControllerTest, ThePllPortReadsAndWritesItsWordsAndLocksWhenReleased)
 {
     CSimFpga& fpga = m_Controller.Fpga();
@@ -273,3 +293,19 @@ TEST(SimBoardId, FollowsTheMemoryKind)
 }
 
 } // namespace
+
+// The simulator's board table and the library's are two readings of the
+// same model-code table: they must agree code for code.
+TEST(SimBoardTypes, AgreeWithTheLibrarysDeviceTypes)
+{
+    for (const auto& row : kSimModelTypes) {
+        SCOPED_TRACE(row.deviceType);
+        EXPECT_EQ(DeviceTypeFromModelCode(row.modelCode), row.deviceType);
+        EXPECT_EQ(SimHasMapA(row.deviceType), UsesRegisterMapA(row.deviceType));
+        EXPECT_EQ(SimHasMapB(row.deviceType), UsesRegisterMapB(row.deviceType));
+        EXPECT_EQ(SimHeaderBytes(row.deviceType), GetFrameExtraBytes(row.deviceType));
+    }
+    EXPECT_EQ(std::size(kSimModelTypes), std::size(kModelCodeTypes));
+    EXPECT_EQ(SimDeviceTypeOf(0x12345678), 0u);
+    EXPECT_EQ(SimHeaderBytes(0), GetFrameExtraBytes(0));
+}

@@ -54,6 +54,22 @@ public:
         for (int i = 0; i < 10 && GetGpio(init) != 1; ++i) {
         }
     }
+    void ConfigRequest(std::uint16_t index)
+    {
+        std::uint8_t status = 0;
+        fpga.HandleRequest(0xE3, 0, index, 1, &status, 0, nullptr);
+    }
+    void Command(std::uint8_t a, std::uint8_t b)
+    {
+        std::uint8_t status = 0;
+        fpga.HandleRequest(0xD8, std::uint16_t(b << 8 | a), 0, 1, &status, 0, nullptr);
+    }
+    // The PROG pulse and the begin request, as a download starts.
+    void Begin(std::uint8_t prog, std::uint8_t init)
+    {
+        Pulse(prog, init);
+        ConfigRequest(0xA0);
+    }
 
     CSimFpgaConfig fpga;
 };
@@ -83,14 +99,21 @@ std::vector<std::uint8_t> StandIn(std::uint32_t slot)
 
 TEST(SimFpga, PowerOnStates)
 {
-    SimFpgaRequests configured(Options(4));
+    // Kept powered while the library restarted: still configured.
+    SimFpgaRequests configured(Options(4, [](SimFpgaOptions& o) { o.powerOn = SimFpgaPowerOn::Configured; }));
     EXPECT_EQ(configured.GetGpio(65), 1);
     EXPECT_EQ(configured.ReadReg(129), std::make_pair(std::uint16_t(0x1407), std::uint8_t(8)));
 
-    SimFpgaRequests other(Options(4, [](SimFpgaOptions& o) { o.version = 0x1111; }));
+    SimFpgaRequests other(Options(4, [](SimFpgaOptions& o) {
+        o.powerOn = SimFpgaPowerOn::Configured;
+        o.version = 0x1111;
+    }));
     EXPECT_EQ(other.ReadReg(129)->first, 0x1111);
+    EXPECT_EQ(FpgaOptionsFor(4, 0x1111).powerOn, SimFpgaPowerOn::Configured);
 
-    SimFpgaRequests blank(Options(4, [](SimFpgaOptions& o) { o.powerOn = SimFpgaPowerOn::Blank; }));
+    // Just plugged in: an FPGA loaded over USB comes up blank.
+    SimFpgaRequests blank(Options(4));
+    EXPECT_EQ(FpgaOptionsFor(4, 0).powerOn, SimFpgaPowerOn::Blank);
     EXPECT_EQ(blank.GetGpio(65), 0);
     EXPECT_NE(blank.ReadReg(129)->second, 8) << "a blank FPGA answers a wrong status byte";
     EXPECT_EQ(blank.GetGpio(12), -1) << "other pins stay with the controller";
@@ -116,16 +139,24 @@ TEST(SimFpga, InitRisesAfterThePollsChosenOrNever)
 
 TEST(SimFpga, DownloadSetsDoneAndTheImagesVersionOrDropsInit)
 {
-    SimFpgaRequests fpga(Options(5, [](SimFpgaOptions& o) { o.version = 0x0001; }));
-    fpga.Pulse(64, 67);
+    SimFpgaRequests fpga(Options(5));
     std::vector<std::uint8_t> image = StandIn(5);
+    fpga.Pulse(64, 67);
+    fpga.Send(image);
+    EXPECT_EQ(fpga.GetGpio(65), 0) << "data without the begin request does not reach the FPGA";
+    fpga.Begin(64, 67);
     fpga.Send({image.begin(), image.end() - 1});
     EXPECT_EQ(fpga.GetGpio(65), 0) << "one byte short";
     EXPECT_EQ(fpga.GetGpio(67), 1);
     fpga.Send({image.end() - 1, image.end()});
     EXPECT_EQ(fpga.GetGpio(65), 1);
-    EXPECT_EQ(fpga.ReadReg(129)->first, 0x1504);
     EXPECT_EQ(fpga.fpga.LoadedSlot(), std::optional<std::uint32_t>(5));
+    fpga.Command(0xD8, 0x21);
+    EXPECT_NE(fpga.ReadReg(129)->second, 8) << "DONE without the end request: not started";
+    fpga.ConfigRequest(0xA1);
+    EXPECT_NE(fpga.ReadReg(129)->second, 8) << "ended, not yet given the bus";
+    fpga.Command(0xD8, 0x21);
+    EXPECT_EQ(fpga.ReadReg(129), std::make_pair(std::uint16_t(0x1504), std::uint8_t(8)));
 
     const struct {
         const char* what;
@@ -135,7 +166,7 @@ TEST(SimFpga, DownloadSetsDoneAndTheImagesVersionOrDropsInit)
         SCOPED_TRACE(d.what);
         std::vector<std::uint8_t> bad = image;
         bad[d.at] ^= 0x01;
-        fpga.Pulse(64, 67);
+        fpga.Begin(64, 67);
         fpga.Send(bad);
         EXPECT_EQ(fpga.GetGpio(67), 0) << "INIT falls";
         EXPECT_EQ(fpga.GetGpio(65), 0);
@@ -161,7 +192,11 @@ TEST(SimFpga, MapBBootsItsFlashOnAPulseOnPin23)
 
 TEST(SimFpga, PllPortReadsWritesAndLocksAfterRelease)
 {
-    SimFpgaRequests fpga(Options(1, [](SimFpgaOptions& o) { o.pllLockPolls = 2; o.drpInitialValue = 0x1234; }));
+    SimFpgaRequests fpga(Options(1, [](SimFpgaOptions& o) {
+        o.powerOn = SimFpgaPowerOn::Configured;
+        o.pllLockPolls = 2;
+        o.drpInitialValue = 0x1234;
+    }));
     fpga.WriteReg(7, 0x0B << 1 | 1);
     EXPECT_EQ(fpga.ReadReg(131)->first, 0) << "held in reset";
     fpga.WriteReg(6, 1);
@@ -176,7 +211,10 @@ TEST(SimFpga, PllPortReadsWritesAndLocksAfterRelease)
     EXPECT_EQ(fpga.ReadReg(131)->first, 0);
     EXPECT_EQ(fpga.ReadReg(131)->first, 1);
 
-    SimFpgaRequests never(Options(1, [](SimFpgaOptions& o) { o.pllNeverLocks = true; }));
+    SimFpgaRequests never(Options(1, [](SimFpgaOptions& o) {
+        o.powerOn = SimFpgaPowerOn::Configured;
+        o.pllNeverLocks = true;
+    }));
     never.WriteReg(7, 1);
     never.WriteReg(7, 0);
     for (int i = 0; i < 20; ++i)

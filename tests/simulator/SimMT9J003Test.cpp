@@ -44,6 +44,10 @@ protected:
         m_Sim = m_Seam->AddCamera(config);
         m_Camera = std::make_unique<SimUsbCamera>(m_Sim->Path(), m_Sim->DeviceType());
         EXPECT_TRUE(m_Camera->IsOpen());
+        // The FPGA is blank at power-up; the device loads it before the sensor set-up.
+        if (m_Camera->GetDeviceType() != 0) {
+            EXPECT_EQ(m_Camera->LoadFpga(), 0);
+        }
         auto driver = SensorInf::CreateSensorProbed(sensorId, m_Camera.get());
         EXPECT_NE(driver, nullptr);
         return driver;

@@ -17,9 +17,9 @@ std::string Narrow(const std::wstring& text)
     return std::string(text.begin(), text.end());
 }
 
-HANDLE Open(CSimulatorSeam& seam, const std::string& path)
+HANDLE Open(CSimulatorSeam& seam, const std::string& path, DWORD share = 0)
 {
-    return seam.CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, 0);
+    return seam.CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, OPEN_EXISTING, 0);
 }
 
 bool BoardIdAnswers(CSimulatorSeam& seam, HANDLE handle)
@@ -60,10 +60,14 @@ TEST(SimulatorSeam, HandlesOpenByPathAndCloseOnce)
     const auto camera = seam.AddCamera();
     EXPECT_EQ(Open(seam, "\\\\?\\qmsim#camera&09#nothing"), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
-    const HANDLE first = Open(seam, camera->Path());
-    const HANDLE second = Open(seam, camera->Path());
+    constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    const HANDLE first = Open(seam, camera->Path(), kShared);
+    const HANDLE second = Open(seam, camera->Path(), kShared);
     ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
     EXPECT_NE(first, second);
+    EXPECT_EQ(Open(seam, camera->Path()), INVALID_HANDLE_VALUE) << "no exclusive handle while others are open";
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
     EXPECT_TRUE(BoardIdAnswers(seam, first));
     EXPECT_TRUE(seam.CloseHandle(first));
     EXPECT_FALSE(seam.CloseHandle(first));
@@ -71,6 +75,14 @@ TEST(SimulatorSeam, HandlesOpenByPathAndCloseOnce)
     EXPECT_TRUE(BoardIdAnswers(seam, second));
     EXPECT_TRUE(seam.CloseHandle(second));
     EXPECT_EQ(seam.OpenHandleCount(), 0u);
+
+    // The library opens without sharing: that handle keeps every other one out.
+    const HANDLE exclusive = Open(seam, camera->Path());
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open(seam, camera->Path(), kShared), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(seam.CloseHandle(exclusive));
+    EXPECT_NE(Open(seam, camera->Path()), INVALID_HANDLE_VALUE);
 }
 
 TEST(SimulatorSeam, AnUnpluggedCameraLeavesTheListAndItsOldHandlesFail)

@@ -31,6 +31,7 @@ protected:
         SimCameraConfig config;
         config.sensorId = sensorId;
         AddFilledCamera(*sim, config);
+        Close(); // its device's handle, opened without sharing, would keep the enumeration from it
         ASSERT_EQ(Open(-1, -1, Device(m_nCameras++)), 0);
     }
     // Its window showing only the page of bit.
