@@ -283,6 +283,7 @@ bool CSimController::ExecuteRead(const Request& request, std::vector<uint8_t>& a
         return status(kCommandStatusOk);
     case kReqSetGpio:
         m_Gpio.SetLevel(low, high);
+        ResetSensorByPin(low, high);
         return status(kCommandStatusOk);
     case kReqGetGpio:
         answer[0] = m_Gpio.Level(low);
@@ -303,4 +304,11 @@ bool CSimController::ExecuteRead(const Request& request, std::vector<uint8_t>& a
     default:
         return false;
     }
+}
+
+void CSimController::ResetSensorByPin(uint8_t pin, uint8_t level)
+{
+    CSimSensorChip* chip = m_SensorBus.FirstChip();
+    if (chip && level == 0 && pin == CSimSensorChip::ResetPin(m_DeviceType))
+        chip->Reset();
 }

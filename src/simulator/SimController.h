@@ -64,6 +64,8 @@ public:
     uint16_t LastFpgaCommand() const { return m_LastFpgaCommand; }
 
 private:
+    // A board's reset pin driven low resets its sensor chip.
+    void ResetSensorByPin(uint8_t pin, uint8_t level);
     struct Pending {
         SimFault fault;
         int times;

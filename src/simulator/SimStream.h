@@ -92,6 +92,7 @@ private:
     uint32_t SoftTriggers();
     void Complete(const PendingRead& read, ULONG_PTR status, DWORD bytes); // m_Lock held
     void FailAllLocked(ULONG_PTR status);
+    bool CompletesFrames();
     uint32_t ImageBytes();               // m_Lock held
     bool RenderScene(uint32_t frameNumber, uint8_t* out, uint32_t bytes); // m_Lock held
     void PaceLoop();
