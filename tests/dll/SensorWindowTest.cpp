@@ -105,6 +105,9 @@ protected:
     ~SensorWindow() override
     {
         if (h) {
+            // The settings saved at closing reach the next camera of the
+            // model: leave it no black level.
+            api.CameraSetBlackLevel(h, 0);
             EXPECT_EQ(api.CameraUnInit(h), CAMERA_STATUS_SUCCESS);
         }
         SetEnvironmentVariableA("QMCAMERA_SIMULATOR", nullptr);
