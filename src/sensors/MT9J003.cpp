@@ -212,3 +212,17 @@ int CMT9J003::SoftTrigger()
         return CAMERA_STATUS_NOT_SUPPORTED;
     return m_Device.FpgaSoftTrigger();
 }
+
+int CMT9J003::SetWindowStart(uint32_t x, uint32_t y)
+{
+    m_ResOffsetX = x;
+    m_ResOffsetY = y;
+    ApplyResolution();
+    const SensorRegRow rows[] = {
+        {mt9j003::kRegYAddrStart, m_Window.rowStart},
+        {mt9j003::kRegXAddrStart, m_Window.columnStart},
+        {mt9j003::kRegYAddrEnd, m_Window.rowEnd},
+        {mt9j003::kRegXAddrEnd, m_Window.columnEnd},
+    };
+    return WriteList(rows);
+}

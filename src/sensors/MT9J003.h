@@ -29,6 +29,9 @@ public:
     int Img_Disable() override;
     int SetTriggerMode(uint32_t mode) override;
     int SoftTrigger() override;
+    // Moves the window over the array: its start and end addresses, its
+    // size and timing unchanged.
+    int SetWindowStart(uint32_t x, uint32_t y) override;
 
     // The window from the stored resolution; writes no register.
     void ApplyResolution();

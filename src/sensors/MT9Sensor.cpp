@@ -212,3 +212,13 @@ int CMT9Sensor::SetTriggerModeWith(uint32_t mode, const TriggerTimings& timings,
         .Then([&] { return WriteReg(chip.reg, mode == kTriggerContinuous ? chip.continuous : chip.triggered); })
         .Status();
 }
+
+int CMT9Sensor::SetWindowStart(uint32_t x, uint32_t y)
+{
+    m_ResOffsetX = x;
+    m_ResOffsetY = y;
+    ApplyResolution();
+    const StartRegisters regs = WindowStartRegisters();
+    const SensorRegRow rows[] = {{regs.row, m_RowStart}, {regs.column, m_ColumnStart}};
+    return WriteList(rows);
+}

@@ -32,6 +32,9 @@ public:
     int Standby() override;
     // The FPGA's trigger, or the chip's restart bit where no FPGA captures.
     int SoftTrigger() override;
+    // Moves the window over the array: the new start in the chip's row and
+    // column start registers, the window's size and timing unchanged.
+    int SetWindowStart(uint32_t x, uint32_t y) override;
 
     uint32_t GainCode() const { return m_GainCode; }
 
@@ -54,6 +57,12 @@ protected:
 
     // The window and line and frame lengths of the stored resolution.
     virtual void ApplyResolution() = 0;
+    // Where the chip keeps its window's first row and column.
+    struct StartRegisters {
+        uint16_t row, column;
+    };
+    virtual StartRegisters WindowStartRegisters() const { return {kRowStartRegister, kColumnStartRegister}; }
+    static constexpr uint16_t kRowStartRegister = 0x01, kColumnStartRegister = 0x02;
     // How InitSensor starts: power, pixel format and the device type's row,
     // then the resolution taken; the first failing step's status.
     int PowerUpAndTakeResolution(const SensorInitParam& param, std::span<const DeviceTypeRow> rows);

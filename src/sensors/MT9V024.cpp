@@ -190,3 +190,8 @@ int CMT9V024::SoftTrigger()
         .Then([this] { return m_Device.SetGpio(mt9::kPinTrigger, 0); })
         .Status();
 }
+
+CMT9Sensor::StartRegisters CMT9V024::WindowStartRegisters() const
+{
+    return {mt9v024::kRegRowStart, mt9v024::kRegColumnStart};
+}

@@ -31,5 +31,6 @@ public:
 
 private:
     void ApplyResolution() override;
+    StartRegisters WindowStartRegisters() const override;
     int WriteWindow(uint32_t deviceType);
 };

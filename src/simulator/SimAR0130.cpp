@@ -1,10 +1,26 @@
 #include "simulator/SimAR0130.h"
 
-#include "sensors/AR0130_regs.h"
-
-using namespace ar0130;
-
 namespace {
+
+// The chip's register numbers.
+constexpr uint16_t kRegYAddrStart = 0x3002;
+constexpr uint16_t kRegXAddrStart = 0x3004;
+constexpr uint16_t kRegYAddrEnd = 0x3006;
+constexpr uint16_t kRegXAddrEnd = 0x3008;
+constexpr uint16_t kRegFrameLength = 0x300A;
+constexpr uint16_t kRegLineLength = 0x300C;
+constexpr uint16_t kRegCoarseIntegration = 0x3012;
+constexpr uint16_t kRegResetControl = 0x301A;
+constexpr uint16_t kRegVtPixClkDiv = 0x302A;
+constexpr uint16_t kRegVtSysClkDiv = 0x302C;
+constexpr uint16_t kRegPrePllDiv = 0x302E;
+constexpr uint16_t kRegPllMultiplier = 0x3030;
+constexpr uint16_t kRegReadMode = 0x3040;
+constexpr uint16_t kRegDigitalGain = 0x305E;
+constexpr uint16_t kRegXOddInc = 0x30A2;
+constexpr uint16_t kRegYOddInc = 0x30A6;
+constexpr uint16_t kRegColumnGain = 0x30B0;
+constexpr uint16_t kRegAdcGain = 0x3EE4;
 
 constexpr uint16_t kStreamBit = 0x0004;        // reset control: stream
 constexpr uint16_t kTriggerInputBit = 0x0100;  // reset control: a frame per pulse on the trigger pin
@@ -12,36 +28,36 @@ constexpr uint16_t kColumnGainShift = 4;       // 0x30B0 bits 4-5: x1, x2, x4, x
 constexpr uint16_t kColumnGainMask = 0x3;
 constexpr uint16_t kAdcGainBoostBit = 0x0100;  // 0x3EE4 bit 8: x1.25
 constexpr double kAdcGainBoost = 1.25;
+constexpr uint16_t kMirrorColumnsBit = 0x4000; // read mode
+constexpr uint16_t kMirrorRowsBit = 0x8000;
 constexpr double kUsPerSecond = 1e6;
 
-struct PowerOnRow {
-    uint16_t reg;
-    uint16_t value;
-};
+// The image area: 1280 x 960 pixels from row 2 (two dark rows above it).
+constexpr uint32_t kArrayWidth = 1280, kArrayHeight = 960;
+constexpr uint32_t kFirstColumn = 0, kFirstRow = 2;
+
 // The decoded registers as the chip comes out of reset: full array window,
-// standby, unity gains, the PLL bypass dividers.
-constexpr PowerOnRow kPowerOn[] = {
+// standby, unity gains, the PLL bypass dividers, no skipping.
+constexpr SimRegisterValue kPowerOn[] = {
     {kRegYAddrStart, 0x0002},  {kRegXAddrStart, 0x0000},    {kRegYAddrEnd, 0x03C1},
     {kRegXAddrEnd, 0x04FF},    {kRegFrameLength, 0x03DE},   {kRegLineLength, 0x0672},
     {kRegCoarseIntegration, 0x0010}, {kRegResetControl, 0x0058}, {kRegVtPixClkDiv, 6},
     {kRegVtSysClkDiv, 1},      {kRegPrePllDiv, 2},          {kRegPllMultiplier, 0x2C},
     {kRegDigitalGain, 0x0020}, {kRegColumnGain, 0x1300},    {kRegAdcGain, 0xD208},
+    {kRegXOddInc, 1},          {kRegYOddInc, 1},            {kRegReadMode, 0},
 };
 
-// Pixels from first to last inclusive; none when the window is inverted.
-uint32_t Span(uint16_t first, uint16_t last)
+// An odd increment of 2n - 1 reads every n-th pixel pair.
+uint32_t SkipOf(uint16_t oddIncrement)
 {
-    return last >= first ? uint32_t(last - first) + 1 : 0;
+    return oddIncrement > 1 ? (uint32_t(oddIncrement) + 1) / 2 : 1;
 }
 
 } // namespace
 
 std::optional<uint16_t> CSimAR0130::PowerOnValue(uint16_t reg) const
 {
-    for (const auto& row : kPowerOn)
-        if (row.reg == reg)
-            return row.value;
-    return std::nullopt;
+    return SimPowerOnValue(kPowerOn, reg);
 }
 
 SimBoardClock CSimAR0130::BoardClock(uint32_t deviceType) const
@@ -74,8 +90,16 @@ SimSensorSettings CSimAR0130::Decode(const SimRegisterRead& read, double inputCl
     const double digital = double(read(kRegDigitalGain)) / kDigitalGainUnity;
     s.gain = double(1u << column) * adc * digital;
 
-    s.width = Span(read(kRegXAddrStart), read(kRegXAddrEnd));
-    s.height = Span(read(kRegYAddrStart), read(kRegYAddrEnd));
+    s.arrayWidth = kArrayWidth;
+    s.arrayHeight = kArrayHeight;
+    s.stepX = SkipOf(read(kRegXOddInc));
+    s.stepY = SkipOf(read(kRegYOddInc));
+    s.width = (SimSpan(read(kRegXAddrStart), read(kRegXAddrEnd)) + s.stepX - 1) / s.stepX;
+    s.height = (SimSpan(read(kRegYAddrStart), read(kRegYAddrEnd)) + s.stepY - 1) / s.stepY;
+    s.originX = SimArrayStart(read(kRegXAddrStart), kFirstColumn);
+    s.originY = SimArrayStart(read(kRegYAddrStart), kFirstRow);
+    s.mirrorX = (read(kRegReadMode) & kMirrorColumnsBit) != 0;
+    s.mirrorY = (read(kRegReadMode) & kMirrorRowsBit) != 0;
     // Without the stream bit the chip stops, or with its trigger input on
     // sends a frame per trigger.
     const uint16_t control = read(kRegResetControl);

@@ -304,6 +304,7 @@ bool CSimController::ExecuteRead(const Request& request, std::vector<uint8_t>& a
             m_Gpio.Direction(low) == CSimGpio::kOutput)
             ++m_TriggerPinPulses;
         m_Gpio.SetLevel(low, high);
+        ResetSensorByPin(low, high);
         return status(kCommandStatusOk);
     case kReqGetGpio:
         answer[0] = m_Gpio.Level(low);
@@ -324,4 +325,11 @@ bool CSimController::ExecuteRead(const Request& request, std::vector<uint8_t>& a
     default:
         return false;
     }
+}
+
+void CSimController::ResetSensorByPin(uint8_t pin, uint8_t level)
+{
+    CSimSensorChip* chip = m_SensorBus.FirstChip();
+    if (chip && level == 0 && pin == CSimSensorChip::ResetPin(m_DeviceType))
+        chip->Reset();
 }

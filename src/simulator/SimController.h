@@ -75,6 +75,8 @@ public:
     uint32_t TriggerPinPulses() const { return m_TriggerPinPulses; }
 
 private:
+    // A board's reset pin driven low resets its sensor chip.
+    void ResetSensorByPin(uint8_t pin, uint8_t level);
     struct Pending {
         SimFault fault;
         int times;

@@ -20,14 +20,18 @@ constexpr uint32_t kGainBits = 11;
 constexpr double kGainScale = 2048.0;
 constexpr uint32_t kRowsSpan = 3500;
 constexpr uint32_t kWindowMargin = 2;
+constexpr uint32_t kArrayWidth = 4608, kArrayHeight = 3456;
+constexpr uint32_t kBinning = 2;
+constexpr uint32_t kLeadX = 97, kLeadY = 16;
+constexpr uint32_t kBinnedLeadX = 49, kBinnedLeadY = 8;
 
-constexpr SimPowerOnRow kPowerOn[] = {{kRegStandby, kStandbyBit}, {kRegReadout, 0x00}, {kRegWindowOn, 0x00}};
+constexpr SimRegisterValue kPowerOn[] = {{kRegStandby, kStandbyBit}, {kRegReadout, 0x00}, {kRegWindowOn, 0x00}};
 
 } // namespace
 
 std::optional<uint16_t> CSimIMX206::PowerOnValue(uint16_t reg) const
 {
-    return PowerOnValueIn(kPowerOn, reg);
+    return SimPowerOnValue(kPowerOn, reg);
 }
 
 SimSensorSettings CSimIMX206::Decode(const SimRegisterRead& read, double inputClockHz) const
@@ -50,9 +54,17 @@ SimSensorSettings CSimIMX206::DecodeSynced(const SimRegisterRead& read, double i
     s.gain = code < kGainScale ? kGainScale / (kGainScale - code) : 1.0;
 
     const bool binned = (read(kRegReadout) & kBinnedReadout) != 0;
-    s.width = binned ? 2304 : 4608;
-    s.height = binned ? 1728 : 3456;
-    if (read(kRegWindowOn) & 1) {
+    s.arrayWidth = kArrayWidth;
+    s.arrayHeight = kArrayHeight;
+    s.stepX = s.stepY = binned ? kBinning : 1;
+    s.binned = binned;
+    s.width = kArrayWidth / s.stepX;
+    s.height = kArrayHeight / s.stepY;
+    // The lines and pixels the chip sends before its picture, in its
+    // readout's own pixels.
+    s.leadX = binned ? kBinnedLeadX : kLeadX;
+    s.leadY = binned ? kBinnedLeadY : kLeadY;
+    if (!binned && (read(kRegWindowOn) & 1)) {
         const uint32_t x = ReadWide(read, kRegWindowX, 13);
         const uint32_t xEnd = ReadWide(read, kRegWindowXEnd, 13);
         const uint32_t vEnd = ReadWide(read, kRegWindowVEnd, 11);

@@ -24,10 +24,23 @@ constexpr uint32_t kShutterBits = 17;
 constexpr uint16_t kModeMask = 0x70;
 constexpr uint16_t kModeHd720 = 0x10;
 constexpr uint16_t kModeCrop = 0x40;
+constexpr uint16_t kVReverseBit = 0x01;
+constexpr uint16_t kHReverseBit = 0x02;
+constexpr uint16_t kRegBlackLevel = 0x300A; // two bytes, 12-bit levels
+constexpr uint32_t kBlackBits = 12;
+constexpr uint32_t kArrayWidth = 1920, kArrayHeight = 1080;
+constexpr uint32_t kHd720Width = 1280, kHd720Height = 720;
+// Pixels and lines the chip sends before its picture, as the cameras of
+// device types 5, 102 and 105 see them; the others (4, 200) see other
+// leads.
+constexpr uint32_t kFullLeadX = 13, kFullLeadY = 13;
+constexpr uint32_t kCropLeadX = 3, kCropLeadY = 13;
+constexpr uint32_t kOtherBoardFullLeadY = 28, kOtherBoardHd720LeadY = 14;
+constexpr uint32_t kOtherBoardCropLeadX = 1, kOtherBoardCropLeadY = 12;
 constexpr double kDbPerCode = 0.3;
 constexpr double kDbPerDecade = 20.0;
 
-constexpr SimPowerOnRow kPowerOn[] = {
+constexpr SimRegisterValue kPowerOn[] = {
     {kRegStandby, 0x01},        {kRegMasterStop, 0x01},        {kRegWindowMode, 0x00},
     {kRegFrameLength, 0x65},    {kRegFrameLength + 1, 0x04},   {kRegLineLength, 0x30},
     {kRegLineLength + 1, 0x11}, {kRegGain, 0x00},
@@ -37,7 +50,7 @@ constexpr SimPowerOnRow kPowerOn[] = {
 
 std::optional<uint16_t> CSimIMX290::PowerOnValue(uint16_t reg) const
 {
-    return PowerOnValueIn(kPowerOn, reg);
+    return SimPowerOnValue(kPowerOn, reg);
 }
 
 SimSensorSettings CSimIMX290::Decode(const SimRegisterRead& read, double inputClockHz) const
@@ -51,22 +64,53 @@ SimSensorSettings CSimIMX290::Decode(const SimRegisterRead& read, double inputCl
         s.exposureUs = ExposedLines(frameLength, ReadWide(read, kRegShutter, kShutterBits)) * s.lineTimeUs;
     }
     s.gain = std::pow(10.0, read(kRegGain) * kDbPerCode / kDbPerDecade);
+    s.arrayWidth = kArrayWidth;
+    s.arrayHeight = kArrayHeight;
     switch (read(kRegWindowMode) & kModeMask) {
     case kModeHd720:
-        s.width = 1280;
-        s.height = 720;
+        // The middle of the array.
+        s.width = kHd720Width;
+        s.height = kHd720Height;
+        s.originX = (kArrayWidth - kHd720Width) / 2;
+        s.originY = (kArrayHeight - kHd720Height) / 2;
+        s.leadX = kFullLeadX;
+        s.leadY = kFullLeadY;
         break;
     case kModeCrop:
         s.width = ReadWide(read, kRegWindowWidth, kWindowBits);
         s.height = ReadWide(read, kRegWindowHeight, kWindowBits);
         s.originX = ReadWide(read, kRegWindowX, kWindowBits);
         s.originY = ReadWide(read, kRegWindowY, kWindowBits);
+        s.leadX = kCropLeadX;
+        s.leadY = kCropLeadY;
         break;
     default:
-        s.width = 1920;
-        s.height = 1080;
+        s.width = kArrayWidth;
+        s.height = kArrayHeight;
+        s.leadX = kFullLeadX;
+        s.leadY = kFullLeadY;
         break;
     }
+    s.mirrorY = (read(kRegWindowMode) & kVReverseBit) != 0;
+    s.mirrorX = (read(kRegWindowMode) & kHReverseBit) != 0;
+    s.blackLevel = SimBlackShare(ReadWide(read, kRegBlackLevel, kBlackBits), kBlackBits);
     s.streaming = (read(kRegStandby) & 1) == 0 && (read(kRegMasterStop) & 1) == 0;
     return s;
+}
+
+bool CSimIMX290::OtherBoard(uint32_t deviceType)
+{
+    return deviceType == 4 || deviceType == 200;
+}
+
+void CSimIMX290::ApplyBoard(uint32_t deviceType, SimSensorSettings& s) const
+{
+    if (!OtherBoard(deviceType))
+        return;
+    if (s.leadX == kCropLeadX && s.leadY == kCropLeadY) {
+        s.leadX = kOtherBoardCropLeadX;
+        s.leadY = kOtherBoardCropLeadY;
+    } else {
+        s.leadY = s.width == kHd720Width && s.height == kHd720Height ? kOtherBoardHd720LeadY : kOtherBoardFullLeadY;
+    }
 }

@@ -11,4 +11,9 @@ public:
 
     SimSensorSettings Decode(const SimRegisterRead& read, double inputClockHz) const override;
     std::optional<uint16_t> PowerOnValue(uint16_t reg) const override;
+    void ApplyBoard(uint32_t deviceType, SimSensorSettings& s) const override;
+
+private:
+    // The boards whose FPGA sees the chip's sync with other leads.
+    static bool OtherBoard(uint32_t deviceType);
 };

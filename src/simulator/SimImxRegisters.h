@@ -5,23 +5,8 @@
 #include "simulator/SimSceneChip.h"
 
 #include <cstdint>
-#include <optional>
-#include <span>
 
 constexpr double kUsPerSecond = 1e6;
-
-struct SimPowerOnRow {
-    uint16_t reg;
-    uint16_t value;
-};
-
-inline std::optional<uint16_t> PowerOnValueIn(std::span<const SimPowerOnRow> rows, uint16_t reg)
-{
-    for (const auto& row : rows)
-        if (row.reg == reg)
-            return row.value;
-    return std::nullopt;
-}
 
 // The low `bits` of the value whose bytes sit in reg, reg + 1, ...
 inline uint32_t ReadWide(const SimRegisterRead& read, uint16_t reg, uint32_t bits)

@@ -1,12 +1,27 @@
 #include "simulator/SimOV7725.h"
 
-#include "sensors/OV7725_regs.h"
-
 #include <bit>
 
-using namespace ov7725;
-
 namespace {
+
+// The chip's register numbers.
+constexpr uint16_t kRegGain = 0x00;
+constexpr uint16_t kRegExposureHigh = 0x08; // AECH
+constexpr uint16_t kRegCommon3 = 0x0C;
+constexpr uint16_t kRegExposureLow = 0x10;  // AEC
+constexpr uint16_t kRegClock = 0x11;        // CLKRC
+constexpr uint16_t kRegCommon7 = 0x12;
+constexpr uint16_t kRegHStart = 0x17;
+constexpr uint16_t kRegHSize = 0x18;
+constexpr uint16_t kRegVStart = 0x19;
+constexpr uint16_t kRegVSize = 0x1A;
+constexpr uint16_t kRegHOutSize = 0x29;
+constexpr uint16_t kRegOutSizeLow = 0x2A;
+constexpr uint16_t kRegVOutSize = 0x2C;
+constexpr uint16_t kRegWindowLow = 0x32;    // HREF
+constexpr uint16_t kMirrorBit = 0x40;       // COM3
+constexpr uint16_t kFlipBit = 0x80;
+constexpr uint32_t kArrayWidth = 640, kArrayHeight = 480;
 
 constexpr uint16_t kRegCommon2 = 0x09;
 constexpr uint16_t kRegCommon4 = 0x0D;
@@ -25,31 +40,19 @@ constexpr uint32_t kImageColumn = 136, kImageRow = 15; // the array's first imag
 constexpr double kUsPerSecond = 1e6;
 constexpr double kFineSteps = 16;
 
-struct PowerOnRow {
-    uint16_t reg;
-    uint16_t value;
-};
 // The decoded registers out of reset: VGA, exposure 0x40 lines, x1 gain.
-constexpr PowerOnRow kPowerOn[] = {
+constexpr SimRegisterValue kPowerOn[] = {
     {kRegGain, 0x00},   {kRegExposureHigh, 0x00}, {kRegExposureLow, 0x40}, {kRegClock, 0x80},
     {kRegCommon2, 0x01}, {kRegCommon4, 0x41},     {kRegCommon7, 0x00},      {kRegHStart, 0x22},
     {kRegHSize, 0xA4},  {kRegVStart, 0x07},       {kRegVSize, 0xF0},        {kRegWindowLow, 0x00},
-    {kRegHOutSize, 0xA0}, {kRegVOutSize, 0xF0},   {kRegOutSizeLow, 0x00},
+    {kRegHOutSize, 0xA0}, {kRegVOutSize, 0xF0},   {kRegOutSizeLow, 0x00},  {kRegCommon3, 0x00},
 };
-
-uint32_t AtLeastZero(int64_t value)
-{
-    return value > 0 ? uint32_t(value) : 0;
-}
 
 } // namespace
 
 std::optional<uint16_t> CSimOV7725::PowerOnValue(uint16_t reg) const
 {
-    for (const auto& row : kPowerOn)
-        if (row.reg == reg)
-            return row.value;
-    return std::nullopt;
+    return SimPowerOnValue(kPowerOn, reg);
 }
 
 SimBoardClock CSimOV7725::BoardClock(uint32_t) const
@@ -89,8 +92,12 @@ SimSensorSettings CSimOV7725::Decode(const SimRegisterRead& read, double inputCl
     const uint16_t windowLow = read(kRegWindowLow);
     const uint32_t column = uint32_t(read(kRegHStart)) * 4 + ((windowLow >> 4) & 3);
     const uint32_t row = uint32_t(read(kRegVStart)) * 2 + ((windowLow >> 6) & 1);
-    s.originX = AtLeastZero(int64_t(column) - kImageColumn);
-    s.originY = AtLeastZero(int64_t(row) - kImageRow);
+    s.originX = SimArrayStart(column, kImageColumn);
+    s.originY = SimArrayStart(row, kImageRow);
+    s.arrayWidth = kArrayWidth;
+    s.arrayHeight = kArrayHeight;
+    s.mirrorX = (read(kRegCommon3) & kMirrorBit) != 0;
+    s.mirrorY = (read(kRegCommon3) & kFlipBit) != 0;
     s.streaming = (read(kRegCommon2) & kSoftSleepBit) == 0;
     return s;
 }

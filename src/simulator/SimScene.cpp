@@ -131,13 +131,67 @@ CSimScene::Channel CSimScene::BayerChannel(uint32_t x, uint32_t y)
     return (x & 1) ? kGreen : kBlue;
 }
 
-double CSimScene::PixelReflectance(uint32_t x, uint32_t y, const SimFrameFormat& format, uint32_t originX,
-                                   uint32_t originY)
+SimGeometry::SimGeometry(const SimFrameFormat& f, const SimSensorSettings& s)
+    : width(f.width), height(f.height), mono(f.mono), fpgaX(f.originX), fpgaY(f.originY),
+      fpgaStep(f.fpgaStep ? f.fpgaStep : 1), arrayWidth(s.arrayWidth), arrayHeight(s.arrayHeight),
+      windowX(s.originX), windowY(s.originY), windowWidth(s.width), windowHeight(s.height), leadX(s.leadX),
+      leadY(s.leadY), stepX(s.stepX ? s.stepX : 1), stepY(s.stepY ? s.stepY : 1), binned(s.binned),
+      mirrorX(s.mirrorX), mirrorY(s.mirrorY)
 {
-    const Rgb r = Reflectance(x + originX, y + originY, format.width, format.height);
-    if (format.mono)
-        return kLumaR * r[kRed] + kLumaG * r[kGreen] + kLumaB * r[kBlue];
-    return r[BayerChannel(x, y)];
+    if (arrayWidth == 0 || arrayHeight == 0) {
+        // A chip without an array of its own: the chart fills the frame.
+        arrayWidth = width;
+        arrayHeight = height;
+        windowWidth = windowHeight = 0;
+    }
+}
+
+namespace {
+
+// The array column (or row) of the i-th pixel a chip reads with a step: a
+// colour chip keeps its pixels in pairs so that its output stays a Bayer
+// mosaic; odd steps keep it by themselves.
+int64_t SkipPosition(int64_t i, uint32_t step, bool pairs)
+{
+    if (pairs && step % 2 == 0)
+        return (i & ~int64_t(1)) * step + (i & 1);
+    return i * step;
+}
+
+// Where a frame pixel comes from in the chip's window, or -1 outside it.
+int64_t WindowPosition(uint32_t i, uint32_t fpgaStart, uint32_t fpgaStep, uint32_t lead, uint32_t windowSize,
+                       bool mirror, bool pairs)
+{
+    const int64_t c = SkipPosition(i, fpgaStep, pairs) + int64_t(fpgaStart) - lead;
+    if (windowSize == 0)
+        return c; // the whole array
+    if (c < 0 || c >= windowSize)
+        return -1;
+    return mirror ? windowSize - 1 - c : c;
+}
+
+} // namespace
+
+double CSimScene::PixelReflectance(uint32_t x, uint32_t y, const SimGeometry& g)
+{
+    const bool pairs = !g.mono;
+    const int64_t cx = WindowPosition(x, g.fpgaX, g.fpgaStep, g.leadX, g.windowWidth, g.mirrorX, pairs);
+    const int64_t cy = WindowPosition(y, g.fpgaY, g.fpgaStep, g.leadY, g.windowHeight, g.mirrorY, pairs);
+    if (cx < 0 || cy < 0)
+        return 0.0;
+    const int64_t ax = g.windowX + SkipPosition(cx, g.stepX, pairs);
+    const int64_t ay = g.windowY + SkipPosition(cy, g.stepY, pairs);
+    const uint32_t cellsX = g.binned ? g.stepX : 1, cellsY = g.binned ? g.stepY : 1;
+    const int64_t pitch = pairs ? 2 : 1; // the next pixel under the same filter
+    double sum = 0;
+    for (uint32_t j = 0; j < cellsY; ++j)
+        for (uint32_t i = 0; i < cellsX; ++i) {
+            const int64_t px = ax + i * pitch, py = ay + j * pitch;
+            const Rgb r = px < 0 || py < 0 ? Grey(kSurround)
+                                           : Reflectance(uint32_t(px), uint32_t(py), g.arrayWidth, g.arrayHeight);
+            sum += g.mono ? kLumaR * r[kRed] + kLumaG * r[kGreen] + kLumaB * r[kBlue] : r[BayerChannel(x, y)];
+        }
+    return sum / (cellsX * cellsY);
 }
 
 double CSimScene::SampleScale(double light, const SimFrameFormat& format, const SimSensorSettings& settings) const
@@ -146,9 +200,9 @@ double CSimScene::SampleScale(double light, const SimFrameFormat& format, const 
     return light * m_Illumination * settings.exposureUs * settings.gain / kFullScaleExposureUs * maxSample;
 }
 
-uint16_t CSimScene::Quantise(double reflectance, double scale, uint32_t maxSample)
+uint16_t CSimScene::Quantise(double reflectance, double scale, double offset, uint32_t maxSample)
 {
-    const double value = std::round(reflectance * scale);
+    const double value = std::round(reflectance * scale + offset);
     if (!(value > 0))
         return 0; // also NaN
     return uint16_t(std::min(value, double(maxSample)));
@@ -164,26 +218,20 @@ uint16_t CSimScene::Sample(uint32_t x, uint32_t y, const SimFrameFormat& format,
 {
     // The chart stays where it is on the chip; a window moved over it sees
     // it shifted. The colour filter moves with the window.
-    return Quantise(PixelReflectance(x, y, format, format.originX + settings.originX,
-                                     format.originY + settings.originY),
-                    SampleScale(Light(x, y, format), format, settings), (1u << format.bits) - 1);
+    const uint32_t maxSample = (1u << format.bits) - 1;
+    return Quantise(PixelReflectance(x, y, SimGeometry(format, settings)),
+                    SampleScale(Light(x, y, format), format, settings), settings.blackLevel * maxSample, maxSample);
 }
 
-const std::vector<double>& CSimScene::ReflectanceMap(const SimFrameFormat& format, uint32_t originX,
-                                                     uint32_t originY) const
+const std::vector<double>& CSimScene::ReflectanceMap(const SimGeometry& g) const
 {
-    if (m_Map.empty() || m_MapWidth != format.width || m_MapHeight != format.height ||
-        m_MapMono != format.mono || m_MapOriginX != originX || m_MapOriginY != originY) {
-        m_Map.resize(size_t(format.width) * format.height);
+    if (m_Map.empty() || !(m_MapGeometry == g)) {
+        m_Map.resize(size_t(g.width) * g.height);
         size_t i = 0;
-        for (uint32_t y = 0; y < format.height; ++y)
-            for (uint32_t x = 0; x < format.width; ++x)
-                m_Map[i++] = PixelReflectance(x, y, format, originX, originY);
-        m_MapWidth = format.width;
-        m_MapHeight = format.height;
-        m_MapMono = format.mono;
-        m_MapOriginX = originX;
-        m_MapOriginY = originY;
+        for (uint32_t y = 0; y < g.height; ++y)
+            for (uint32_t x = 0; x < g.width; ++x)
+                m_Map[i++] = PixelReflectance(x, y, g);
+        m_MapGeometry = g;
     }
     return m_Map;
 }
@@ -196,20 +244,20 @@ size_t CSimScene::Render(const SimSensorSettings& settings, const SimFrameFormat
     const size_t bytes = std::min(size, format.Bytes());
     const uint32_t perSample = format.BytesPerSample();
     const size_t samples = bytes / perSample;
-    const std::vector<double>& map = ReflectanceMap(format, format.originX + settings.originX,
-                                                      format.originY + settings.originY);
+    const std::vector<double>& map = ReflectanceMap(SimGeometry(format, settings));
     // One scale per filter position, so each sample is a multiply and a clip.
     double scale[2][2];
     for (uint32_t py = 0; py < 2; ++py)
         for (uint32_t px = 0; px < 2; ++px)
             scale[py][px] = SampleScale(Light(px, py, format), format, settings);
     const uint32_t maxSample = (1u << format.bits) - 1;
+    const double offset = settings.blackLevel * maxSample;
 
     size_t i = 0;
     for (uint32_t y = 0; i < samples; ++y) {
         const double* rowScale = scale[y & 1];
         for (uint32_t x = 0; x < format.width && i < samples; ++x, ++i) {
-            const uint16_t v = Quantise(map[i], rowScale[x & 1], maxSample);
+            const uint16_t v = Quantise(map[i], rowScale[x & 1], offset, maxSample);
             if (perSample == 1) {
                 out[i] = uint8_t(v);
             } else {

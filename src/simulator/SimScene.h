@@ -22,8 +22,26 @@ struct SimFrameFormat {
     bool mono = false;         // otherwise Bayer GRBG
     uint32_t originX = 0;      // where the FPGA's capture window starts in the chip's output
     uint32_t originY = 0;
+    uint32_t fpgaStep = 1;     // the FPGA keeps every n-th pixel of every n-th line of its window
     uint32_t BytesPerSample() const { return bits > 8 ? 2 : 1; }
     size_t Bytes() const { return size_t(width) * height * BytesPerSample(); }
+};
+
+// Everything that decides which point of the chart each frame pixel sees.
+struct SimGeometry {
+    uint32_t width = 0, height = 0;      // the frame
+    bool mono = false;
+    uint32_t fpgaX = 0, fpgaY = 0, fpgaStep = 1;
+    uint32_t arrayWidth = 0, arrayHeight = 0;
+    uint32_t windowX = 0, windowY = 0;   // the chip's window on the array
+    uint32_t windowWidth = 0, windowHeight = 0;
+    uint32_t leadX = 0, leadY = 0;
+    uint32_t stepX = 1, stepY = 1;
+    bool binned = false, mirrorX = false, mirrorY = false;
+
+    SimGeometry() = default;
+    SimGeometry(const SimFrameFormat& format, const SimSensorSettings& settings);
+    bool operator==(const SimGeometry&) const = default;
 };
 
 class CSimScene {
@@ -85,24 +103,23 @@ public:
     size_t Render(const SimSensorSettings& settings, const SimFrameFormat& format, uint8_t* out,
                   size_t size) const;
 
+    // What frame pixel (x, y) reflects of the light its filter passes: the
+    // chart point its array pixel (or the mean of its cell) lies on; 0 where
+    // the frame reaches past what the chip sends.
+    static double PixelReflectance(uint32_t x, uint32_t y, const SimGeometry& g);
+
 private:
-    // What the pixel reflects of the light its filter passes.
-    static double PixelReflectance(uint32_t x, uint32_t y, const SimFrameFormat& format, uint32_t originX,
-                                   uint32_t originY);
     double Light(uint32_t x, uint32_t y, const SimFrameFormat& format) const;
     // What a reflectance of 1 under light gives, in sample levels.
     double SampleScale(double light, const SimFrameFormat& format, const SimSensorSettings& settings) const;
-    static uint16_t Quantise(double reflectance, double scale, uint32_t maxSample);
-    // Each pixel's reflectance, worked out once per frame size and kind.
-    const std::vector<double>& ReflectanceMap(const SimFrameFormat& format, uint32_t originX,
-                                              uint32_t originY) const;
+    static uint16_t Quantise(double reflectance, double scale, double offset, uint32_t maxSample);
+    // Each pixel's reflectance, worked out once per geometry.
+    const std::vector<double>& ReflectanceMap(const SimGeometry& g) const;
 
     std::array<double, 3> m_Cast = kDefaultCast;
     double m_Illumination = 1.0;
     uint64_t m_Revision = 0;
 
     mutable std::vector<double> m_Map;
-    mutable uint32_t m_MapWidth = 0, m_MapHeight = 0;
-    mutable bool m_MapMono = false;
-    mutable uint32_t m_MapOriginX = 0, m_MapOriginY = 0;
+    mutable SimGeometry m_MapGeometry;
 };

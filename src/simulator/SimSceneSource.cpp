@@ -24,6 +24,9 @@ constexpr uint16_t kMapASyncWidth = 37;
 // every third row of its window.
 constexpr uint16_t kCaptureSkipBit = 0x2000;
 constexpr uint32_t kSkipFactor = 3;
+constexpr uint32_t kLargestFpgaStep = 4;
+// The capture-control bit of 16-bit samples.
+constexpr uint16_t kCaptureWideBit = 0x0020;
 constexpr uint32_t kTypeOwnWindow = 303;
 constexpr uint32_t kWideSampleBits = 12;
 constexpr uint32_t kNarrowSampleBits = 8;
@@ -38,8 +41,11 @@ CSimSceneSource::CSimSceneSource(uint32_t sensorId)
 SimSensorSettings CSimSceneSource::Programmed(const SimRegisterRead& read, double inputClockHz,
                                               const SimFpgaSync& sync) const
 {
-    if (m_Chip)
-        return m_Chip->DecodeSynced(read, inputClockHz, sync);
+    if (m_Chip) {
+        SimSensorSettings s = m_Chip->DecodeSynced(read, inputClockHz, sync);
+        m_Chip->ApplyBoard(m_DeviceType, s);
+        return s;
+    }
     SimSensorSettings s;
     s.exposureUs = kUnmodelledExposureUs;
     s.frameTimeUs = kUnmodelledFrameTimeUs;
@@ -63,10 +69,8 @@ SimSensorSettings CSimSceneSource::SettingsForFrame(uint64_t frameNumber, const 
 
 bool CSimSceneSource::CacheMatches(const SimFrameFormat& f, const SimSensorSettings& s) const
 {
-    return !m_Image.empty() && f.width == m_ImageFormat.width && f.height == m_ImageFormat.height &&
-           f.bits == m_ImageFormat.bits && f.mono == m_ImageFormat.mono &&
-           f.originX + s.originX == m_ImageOriginX && f.originY + s.originY == m_ImageOriginY &&
-           s.exposureUs == m_ImageExposureUs && s.gain == m_ImageGain &&
+    return !m_Image.empty() && f.bits == m_ImageFormat.bits && SimGeometry(f, s) == m_ImageGeometry &&
+           s.exposureUs == m_ImageExposureUs && s.gain == m_ImageGain && s.blackLevel == m_ImageBlackLevel &&
            m_Scene.Revision() == m_ImageRevision;
 }
 
@@ -83,8 +87,8 @@ size_t CSimSceneSource::RenderFrame(uint64_t frameNumber, const SimFrameFormat& 
         m_ImageFormat = format;
         m_ImageExposureUs = s.exposureUs;
         m_ImageGain = s.gain;
-        m_ImageOriginX = format.originX + s.originX;
-        m_ImageOriginY = format.originY + s.originY;
+        m_ImageGeometry = SimGeometry(format, s);
+        m_ImageBlackLevel = s.blackLevel;
         m_ImageRevision = m_Scene.Revision();
     }
     const size_t bytes = std::min(size, m_Image.size());
@@ -94,13 +98,7 @@ size_t CSimSceneSource::RenderFrame(uint64_t frameNumber, const SimFrameFormat& 
 
 SimRegisterRead CSimSceneSource::RegistersOf(const CSimSensorChip& chip) const
 {
-    const CSimSceneChip* model = m_Chip.get();
-    return [&chip, model](uint16_t reg) {
-        if (model && !chip.Holds(reg))
-            if (const auto value = model->PowerOnValue(reg))
-                return *value;
-        return chip.Read(reg);
-    };
+    return [&chip](uint16_t reg) { return chip.Read(reg); };
 }
 
 double CSimSceneSource::InputClockHz(const SimProgrammedCamera& camera) const
@@ -128,7 +126,12 @@ SimFpgaSync CSimSceneSource::FpgaSyncOf(const SimProgrammedCamera& camera)
 
 SimSensorSettings CSimSceneSource::Programmed(const SimProgrammedCamera& camera) const
 {
-    return Programmed(RegistersOf(camera.chip), InputClockHz(camera), FpgaSyncOf(camera));
+    SimSensorSettings s = Programmed(RegistersOf(camera.chip), InputClockHz(camera), FpgaSyncOf(camera));
+    if (m_Chip && camera.deviceType != m_DeviceType) {
+        s = m_Chip->DecodeSynced(RegistersOf(camera.chip), InputClockHz(camera), FpgaSyncOf(camera));
+        m_Chip->ApplyBoard(camera.deviceType, s);
+    }
+    return s;
 }
 
 double CSimSceneSource::FramePeriodUs(const SimProgrammedCamera& camera) const
@@ -136,6 +139,33 @@ double CSimSceneSource::FramePeriodUs(const SimProgrammedCamera& camera) const
     const SimSensorSettings s = Programmed(camera);
     return std::max(s.frameTimeUs, s.exposureUs);
 }
+
+namespace {
+
+// The window's step when the FPGA keeps every n-th pixel of an a x b window
+// for a frame of `pixels`: by its skip bit, else the one step that makes
+// the sizes agree; 0 when none does.
+uint32_t FpgaStep(uint32_t a, uint32_t b, uint64_t pixels, bool skipBit)
+{
+    if (skipBit)
+        return kSkipFactor;
+    for (uint32_t step = 1; step <= kLargestFpgaStep; ++step)
+        if (a % step == 0 && b % step == 0 && uint64_t(a / step) * (b / step) == pixels)
+            return step;
+    return 0;
+}
+
+// Whether the chip sends every pixel and line of the FPGA's window: a window
+// reaching past the chip's output waits for lines that never come.
+bool WindowInsideChip(const SimFrameFormat& f, uint32_t a, uint32_t b, const SimSensorSettings& chip)
+{
+    if (chip.arrayWidth == 0 || chip.width == 0 || chip.height == 0)
+        return true; // a chip without a window of its own sends what is asked
+    return uint64_t(f.originX) + a <= uint64_t(chip.leadX) + chip.width &&
+           uint64_t(f.originY) + b <= uint64_t(chip.leadY) + chip.height;
+}
+
+} // namespace
 
 SimFrameFormat CSimSceneSource::ProgrammedFormat(const SimProgrammedCamera& camera, size_t streamBytes) const
 {
@@ -150,30 +180,55 @@ SimFrameFormat CSimSceneSource::ProgrammedFormat(const SimProgrammedCamera& came
         return f;
     }
     const bool fpgaCapture = UsesRegisterMapA(camera.deviceType) || UsesRegisterMapB(camera.deviceType);
-    if (!fpgaCapture || fpga.UsesMapB()) {
+    if (!fpgaCapture) {
+        // Without an FPGA the stream carries what the chip sends.
+        f.width = programmed.width;
+        f.height = programmed.height;
+        const uint64_t pixels = uint64_t(f.width) * f.height;
+        f.bits = pixels && streamBytes >= 2 * pixels ? kWideSampleBits : kNarrowSampleBits;
+        if (pixels == 0 || streamBytes < pixels)
+            f.width = f.height = 0;
+        return f;
+    }
+    // The capture word says how wide a sample the FPGA packs; its frame
+    // bytes say how much it sends per frame.
+    f.bits = (fpga.CaptureControl() & kCaptureWideBit) ? kWideSampleBits : kNarrowSampleBits;
+    const uint64_t framePixels = fpga.FrameBytes() / f.BytesPerSample();
+    if (fpga.UsesMapB()) {
         f.width = programmed.width;
         f.height = programmed.height;
     } else {
-        f.width = fpga.Register(kMapACaptureA);
-        f.height = fpga.Register(kMapACaptureB);
-        if (fpga.CaptureControl() & kCaptureSkipBit) {
-            f.width /= kSkipFactor;
-            f.height /= kSkipFactor;
-        }
+        const uint32_t a = fpga.Register(kMapACaptureA), b = fpga.Register(kMapACaptureB);
         f.originX = fpga.Register(kMapAWindowX);
         f.originY = fpga.Register(kMapAWindowY);
+        f.fpgaStep = FpgaStep(a, b, framePixels, (fpga.CaptureControl() & kCaptureSkipBit) != 0);
+        if (f.fpgaStep == 0 || !WindowInsideChip(f, a, b, programmed)) {
+            f.width = f.height = 0;
+            return f;
+        }
+        f.width = a / f.fpgaStep;
+        f.height = b / f.fpgaStep;
     }
-    const uint64_t pixels = uint64_t(f.width) * f.height;
-    const uint64_t frameBytes = fpgaCapture ? fpga.FrameBytes() : streamBytes;
-    f.bits = pixels && frameBytes >= 2 * pixels ? kWideSampleBits : kNarrowSampleBits;
-    if (pixels == 0 || frameBytes < pixels)
-        f.width = f.height = 0; // not set up for a frame of this size
+    if (uint64_t(f.width) * f.height != framePixels)
+        f.width = f.height = 0; // the frame the FPGA was told of is not the one it captures
     return f;
+}
+
+bool CSimSceneSource::SendsFrames(const SimProgrammedCamera& camera) const
+{
+    return ProgrammedFormat(camera).width != 0;
 }
 
 size_t CSimSceneSource::RenderProgrammedFrame(uint64_t frameNumber, const SimProgrammedCamera& camera,
                                               uint8_t* out, size_t size)
 {
-    return RenderFrame(frameNumber, ProgrammedFormat(camera, size), RegistersOf(camera.chip),
-                       InputClockHz(camera), out, size, FpgaSyncOf(camera));
+    m_DeviceType = camera.deviceType;
+    const SimFrameFormat format = ProgrammedFormat(camera, size);
+    if (!out || format.width == 0)
+        return 0;
+    const size_t image = RenderFrame(frameNumber, format, RegistersOf(camera.chip), InputClockHz(camera), out,
+                                     size, FpgaSyncOf(camera));
+    // Frame bytes beyond the window's pixels carry nothing.
+    std::memset(out + image, 0, size - image);
+    return size;
 }

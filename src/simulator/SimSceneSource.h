@@ -62,14 +62,18 @@ public:
     // or the chip's last register reset read as the chip model's power-on values.
     SimRegisterRead RegistersOf(const CSimSensorChip& chip) const;
 
-    // The frame the camera is set up to send: its size from the FPGA's frame
-    // bytes, its geometry from the FPGA capture window (map A; a third of
-    // it each way while the capture word's skip bit is set) or from the
-    // chip's own window (map B); on type 303 all of it from the chip's
-    // window at two bytes per pixel; on cameras without FPGA capture the
-    // geometry from the chip's window and the size from streamBytes, what
-    // the stream sends per frame.
+    // The frame the camera is set up to send: on map A the FPGA's capture
+    // window (every third pixel each way while the capture word's skip bit is
+    // set, or the step that makes it the frame bytes' size), on map B the
+    // chip's own window, the sample width from the capture word's 16-bit
+    // flag; on type 303 the chip's window at two bytes per pixel; on cameras
+    // without FPGA capture the chip's window at the size of streamBytes, what
+    // the stream sends per frame. Width 0 when no frame completes.
     SimFrameFormat ProgrammedFormat(const SimProgrammedCamera& camera, size_t streamBytes = 0) const;
+    // Whether the FPGA completes frames as programmed: not while its frame
+    // bytes, capture window and the chip's window disagree so that it waits
+    // for pixels the chip never sends.
+    bool SendsFrames(const SimProgrammedCamera& camera) const;
 
     // Renders frame frameNumber as the camera is programmed; what the stream
     // side puts behind each frame header. size is what the stream sends.
@@ -87,6 +91,7 @@ private:
     bool m_Mono;
     CSimScene m_Scene;
 
+    uint32_t m_DeviceType = 0; // the board the last programmed frame came from
     bool m_Started = false;
     uint64_t m_FrameNumber = 0;
     SimSensorSettings m_Active;   // exposes the current frame
@@ -97,6 +102,7 @@ private:
     SimFrameFormat m_ImageFormat;
     double m_ImageExposureUs = -1.0;
     double m_ImageGain = -1.0;
-    uint32_t m_ImageOriginX = 0, m_ImageOriginY = 0;
+    SimGeometry m_ImageGeometry;
+    double m_ImageBlackLevel = 0.0;
     uint64_t m_ImageRevision = 0;
 };

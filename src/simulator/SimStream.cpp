@@ -539,11 +539,28 @@ bool CSimStream::RenderScene(uint32_t frameNumber, uint8_t* out, uint32_t bytes)
     });
 }
 
+// Whether the FPGA completes frames as both sides programmed it: it sends
+// none while told of no frame bytes, or while its window and the sensor's
+// disagree so that it waits for pixels the sensor never sends.
+bool CSimStream::CompletesFrames()
+{
+    const uint32_t type = m_pCamera->DeviceType();
+    if (!FpgaTriggers(type))
+        return true;
+    return m_pCamera->WithController([&](CSimController& c) {
+        if (c.Fpga().FrameBytes() == 0)
+            return false;
+        if (!m_pCamera->Config().liveScene || !c.SensorBus().FirstChip() || !c.Scene().HasChipModel())
+            return true;
+        return c.Scene().SendsFrames(c.ProgrammedCamera());
+    });
+}
+
 uint32_t CSimStream::ImageBytes()
 {
     const uint32_t fpgaBytes =
         m_pCamera->WithController([](CSimController& controller) { return controller.Fpga().FrameBytes(); });
-    if (fpgaBytes)
+    if (fpgaBytes || FpgaTriggers(m_pCamera->DeviceType()))
         return fpgaBytes;
     const uint32_t length = m_Setting.transferLength;
     return length > m_nHeaderBytes ? length - m_nHeaderBytes : 0;
@@ -570,6 +587,8 @@ void CSimStream::MakeFrame()
         FailAllLocked(kStatusDeviceNotConnected);
         return;
     }
+    if (!CompletesFrames())
+        return; // the FPGA waits for a frame that never comes
     // Empty and failed reads take no frame: the frame goes to the next read.
     while (!m_Reads.empty()) {
         ULONG_PTR status = 0;

@@ -108,6 +108,7 @@ private:
     void MakeFrame();                     // m_Lock held
     void Complete(const PendingRead& read, ULONG_PTR status, DWORD bytes); // m_Lock held
     void FailAllLocked(ULONG_PTR status);
+    bool CompletesFrames();
     uint32_t ImageBytes();               // m_Lock held
     bool RenderScene(uint32_t frameNumber, uint8_t* out, uint32_t bytes); // m_Lock held
     void PaceLoop();

@@ -137,12 +137,11 @@ TEST_F(SimImx, IMX178RunsItsFixedTimingAndStreamsOnlyWhenStarted)
     EXPECT_FALSE(Programmed().streaming);
     ASSERT_EQ(driver->Img_Enable(), 0);
     EXPECT_TRUE(Programmed().streaming);
-    // The chip keeps its reset gain and shutter: exposure and gain reach no register.
-    const double exposure = Programmed().exposureUs;
+    // Exposure and gain reach the chip's shutter and gain registers.
     ASSERT_EQ(driver->SetExposureTime(20000), 0);
     ASSERT_EQ(driver->SetAnalogGain(4000), 0);
-    EXPECT_EQ(Programmed().exposureUs, exposure);
-    EXPECT_EQ(Programmed().gain, 1.0);
+    EXPECT_NEAR(Programmed().exposureUs, 20000, 504 / 54.0);
+    EXPECT_NEAR(Programmed().gain, 4.0, 0.02);
     ASSERT_EQ(driver->Img_Disable(), 0);
     EXPECT_FALSE(Programmed().streaming);
 }

@@ -228,3 +228,19 @@ TEST_P(SimMT9T001FrameTime, TheChipRunsAtTheFramePeriodSet)
 }
 
 INSTANTIATE_TEST_SUITE_P(MT9T001, SimMT9T001FrameTime, ::testing::Values(Chip{1, false, 2048, 1536, 3, 4}));
+
+TEST_P(SimMT9Chip, TheBlackLevelLiftsEveryPixel)
+{
+    Open(kModelType1);
+    InitFull();
+    ASSERT_EQ(Driver().SetTriggerMode(0), 0);
+    ASSERT_EQ(Driver().SetExposureTime(2000), 0);
+    ASSERT_EQ(Driver().SetAnalogGain(1000), 0);
+    ASSERT_EQ(Driver().SetBlackLevel(0), 0);
+    ASSERT_EQ(Driver().Img_Enable(), 0);
+    const double base = SettledMean();
+    ASSERT_EQ(Driver().SetBlackLevel(20), 0);
+    EXPECT_NEAR(Programmed().blackLevel * 255, 20, 0.1);
+    // Clipped samples rise less.
+    EXPECT_NEAR(SettledMean() - base, 20, 1.0);
+}

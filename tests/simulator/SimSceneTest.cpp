@@ -160,10 +160,12 @@ TEST(SimSceneSource, ProgrammedSettingsReachTheImageOneFrameLater)
 {
     CSimSceneSource source(2);
     ASSERT_TRUE(source.HasChipModel());
-    // AR0130 registers: 1430 clocks per line at 48 MHz, unity gain.
+    // AR0130 registers: 1430 clocks per line at 48 MHz, unity gain, a
+    // 128 x 96 window at the array's top left.
     std::map<uint16_t, uint16_t> regs = {
         {0x3030, 36}, {0x302E, 4}, {0x302C, 1}, {0x302A, 8}, {0x300C, 1430},
-        {0x3012, 250}, {0x305E, 0x20}, {0x30B0, 0}, {0x3EE4, 0xD208},
+        {0x3012, 500}, {0x305E, 0x20}, {0x30B0, 0}, {0x3EE4, 0xD208},
+        {0x3002, 2}, {0x3004, 0}, {0x3006, 2 + 95}, {0x3008, 127}, {0x30A2, 1}, {0x30A6, 1},
     };
     const SimRegisterRead read = [&regs](uint16_t r) { return regs.count(r) ? regs[r] : uint16_t(0); };
     constexpr double kClock = CSimAR0130::kInputClockHz;
@@ -176,11 +178,11 @@ TEST(SimSceneSource, ProgrammedSettingsReachTheImageOneFrameLater)
 
     const double first = mean(1);
     EXPECT_GT(first, 5);
-    regs[0x3012] = 500;                 // written while frame 1 is out
+    regs[0x3012] = 1000;                // written while frame 1 is out
     EXPECT_DOUBLE_EQ(mean(1), first);   // the same frame again
     EXPECT_DOUBLE_EQ(mean(2), first);   // latched at frame 2's start
     EXPECT_NEAR(mean(3) / first, 2.0, 0.05);
-    EXPECT_NEAR(source.SettingsForFrame(3, read, kClock).exposureUs, 500 * 1430 / 48.0, 1e-6);
+    EXPECT_NEAR(source.SettingsForFrame(3, read, kClock).exposureUs, 1000 * 1430 / 48.0, 1e-6);
 
     // A brighter scene invalidates the reused image.
     source.Scene().SetIllumination(0.5);

@@ -211,3 +211,51 @@ TEST_F(SimSensorTiming, TypeZeroTakesTheChipWindowAndMonoIdsReachTheFrameFormat)
         EXPECT_EQ(m_Sim->WithController([](CSimController& c) { return c.Scene().Mono(); }), mono) << sensor;
     }
 }
+
+TEST_F(SimSensorTiming, TheFrameIsWhatTheFpgaAndTheChipAgreeOn)
+{
+    Open(CAR0130C::kSensorId, kModelType1);
+    auto driver = Driver(CAR0130C::kSensorId);
+    ASSERT_NE(driver, nullptr);
+    const auto p = Window(640, 480, 2);
+    ASSERT_EQ(driver->InitSensor(&p), 0);
+    constexpr uint16_t kCaptureControl = 19, kCaptureA = 27, kCaptureB = 28, kBytesHigh = 33, kBytesLow = 34;
+    constexpr uint16_t kWideFlag = 0x20;
+    auto frameBytes = [&](uint32_t bytes) {
+        EXPECT_EQ(m_Camera->WriteFpgaReg(kBytesHigh, uint16_t(bytes >> 16)), 0);
+        EXPECT_EQ(m_Camera->WriteFpgaReg(kBytesLow, uint16_t(bytes)), 0);
+    };
+    auto format = [&] {
+        return m_Sim->WithController([](CSimController& c) { return c.Scene().ProgrammedFormat(c.ProgrammedCamera()); });
+    };
+    auto sends = [&] {
+        return m_Sim->WithController([](CSimController& c) { return c.Scene().SendsFrames(c.ProgrammedCamera()); });
+    };
+    SimFrameFormat f = format();
+    EXPECT_EQ(f.width, 640u);
+    EXPECT_EQ(f.height, 480u);
+    EXPECT_EQ(f.bits, 8u);
+    EXPECT_TRUE(sends());
+
+    // The depth is the capture word's: 16-bit samples in the frame bytes of
+    // 8-bit ones are not a frame the FPGA captures.
+    const uint16_t word = uint16_t(m_Sim->WithController([](CSimController& c) { return c.Fpga().CaptureControl(); }));
+    ASSERT_EQ(m_Camera->WriteFpgaReg(kCaptureControl, word | kWideFlag), 0);
+    EXPECT_FALSE(sends());
+    frameBytes(2 * 640 * 480);
+    f = format();
+    EXPECT_EQ(f.bits, 12u);
+    EXPECT_EQ(f.width, 640u);
+    EXPECT_TRUE(sends());
+
+    // A capture window larger than the chip's waits for lines that never come.
+    ASSERT_EQ(m_Camera->WriteFpgaReg(kCaptureA, 1280), 0);
+    ASSERT_EQ(m_Camera->WriteFpgaReg(kCaptureB, 960), 0);
+    frameBytes(2 * 1280 * 960);
+    EXPECT_FALSE(sends());
+    // No frame bytes: no frame, whatever the stream was set up for.
+    ASSERT_EQ(m_Camera->WriteFpgaReg(kCaptureA, 640), 0);
+    ASSERT_EQ(m_Camera->WriteFpgaReg(kCaptureB, 480), 0);
+    frameBytes(0);
+    EXPECT_FALSE(sends());
+}
