@@ -497,7 +497,9 @@ CameraStatus QMC_API CameraResetTimestamp(CameraHandle handle);
  * turn a raw frame into the output format. These four calls are the only
  * place where automatic exposure and white balance run: a program that only
  * reads raw frames or callbacks gets neither. head is the raw frame's head on
- * entry and the output's on return; out holds width x height x 4 bytes. */
+ * entry and the output's on return; out holds width x height x 4 bytes.
+ * CAMERA_STATUS_INVALID_ARGUMENT, with nothing read, when head->byteSize
+ * cannot hold width x height pixels of its media type. */
 CameraStatus QMC_API CameraGetOutImageBuffer(CameraHandle handle, CameraFrameHead* head, uint8_t* raw, uint8_t* out);
 /* The next frame processed into the camera's own buffer, valid until the
  * next call; null on failure and in callback mode. */
@@ -584,7 +586,10 @@ CameraStatus QMC_API CameraGetFrameTime(CameraHandle handle, double* us);
 /* Measuring windows, in pixels of the image as it is output now (resolution
  * and mirroring); they follow later changes of both. The width is rounded
  * down to an even number; a width or height of 0 measures the whole frame.
- * CAMERA_STATUS_INVALID_ARGUMENT for negative values. */
+ * CAMERA_STATUS_INVALID_ARGUMENT for negative values. On a colour (Bayer)
+ * frame automatic exposure measures the whole 2x2 cells the window touches,
+ * so a window smaller than a cell is measured on its cells, not refused; a
+ * frame that gives no measurement leaves exposure and gain as they are. */
 CameraStatus QMC_API CameraSetAeWindow(CameraHandle handle, int left, int top, int width, int height);
 CameraStatus QMC_API CameraGetAeWindow(CameraHandle handle, int* left, int* top, int* width, int* height);
 /* Whether the display draws the window; CAMERA_STATUS_INVALID_ARGUMENT
@@ -626,6 +631,9 @@ CameraStatus QMC_API CameraGetGain(CameraHandle handle, uint16_t* r, uint16_t* g
  * CAMERA_STATUS_NOT_SUPPORTED without one-shot white balance,
  * CAMERA_STATUS_INVALID_ARGUMENT while automatic white balance is on. */
 CameraStatus QMC_API CameraSetOnceWB(CameraHandle handle);
+/* The white-balance search takes the whole 2x2 cells inside the window, its
+ * width and height rounded down to even numbers: a window one row high holds
+ * no cell, its searches find nothing and leave the gains as they are. */
 CameraStatus QMC_API CameraSetWbWindow(CameraHandle handle, int left, int top, int width, int height);
 CameraStatus QMC_API CameraGetWbWindow(CameraHandle handle, int* left, int* top, int* width, int* height);
 CameraStatus QMC_API CameraSetWbWinVisible(CameraHandle handle, int visible);
@@ -762,8 +770,10 @@ CameraStatus QMC_API CameraSetDisplayOffset(CameraHandle handle, int x, int y);
 CameraStatus QMC_API CameraSetDisplaySize(CameraHandle handle, int width, int height);
 /* Shows image, described by head: RGB8, BGR8, RGBA8, BGRA8, 8-bit mono and
  * Bayer, Mono12 and 12-bit Bayer (as grey, the word >> 4);
- * CAMERA_STATUS_NOT_SUPPORTED for other formats. Failures of DirectDraw are
- * repaired by rebuilding the display and still give 0. */
+ * CAMERA_STATUS_NOT_SUPPORTED for other formats, CAMERA_STATUS_INVALID_ARGUMENT
+ * when head->byteSize cannot hold width x height pixels of its format.
+ * Failures of DirectDraw are repaired by rebuilding the display and still
+ * give 0. */
 CameraStatus QMC_API CameraDisplay(CameraHandle handle, uint8_t* image, CameraFrameHead* head);
 /* CAMERA_STATUS_INVALID_ARGUMENT for a null callback or before
  * CameraDisplayInit; the previous callback goes to oldCallback when not null. */
@@ -782,14 +792,16 @@ CameraStatus QMC_API CameraGetCrossLine(CameraHandle handle, int index, int* x, 
 /* Burns the visible cross lines and measuring windows (AE yellow, WB cyan)
  * into image, described by head. RGB8, BGR8, RGBA8 and BGRA8 only
  * (CAMERA_STATUS_NOT_SUPPORTED otherwise, image untouched); the fourth byte
- * of a pixel is never written. */
+ * of a pixel is never written. CAMERA_STATUS_INVALID_ARGUMENT, image
+ * untouched, when head->byteSize cannot hold width x height pixels. */
 CameraStatus QMC_API CameraImageOverlay(CameraHandle handle, uint8_t* image, CameraFrameHead* head);
 /* Renders text (ANSI, at most 259 characters) in the font fontName with cells
  * of fontWidth x fontHeight pixels into a box of boxWidth x boxHeight at
  * (x, y) of image: a fixed advance of one cell, lines broken at the box width,
  * the baseline at three quarters of the cell. Pixels outside the image are
  * not written. No camera is needed; unused is not read.
- * CAMERA_STATUS_INVALID_ARGUMENT for a null pointer, CAMERA_STATUS_NOT_SUPPORTED
+ * CAMERA_STATUS_INVALID_ARGUMENT for a null pointer or a head whose byteSize
+ * cannot hold width x height pixels, CAMERA_STATUS_NOT_SUPPORTED
  * for a format other than RGB8, BGR8, RGBA8 and BGRA8, CAMERA_STATUS_FAILED
  * when the font cannot be made or a size or the box is not positive or too
  * large. */
@@ -810,6 +822,7 @@ typedef enum CameraImageFileType {
  * take RGB8, BGR8, RGBA8, BGRA8, Mono8 and Mono12 (written as 8-bit grey);
  * RAW takes mono and Bayer formats. quality (JPEG only): its low byte, kept
  * within 1..100. Returns CAMERA_STATUS_INVALID_ARGUMENT for a null pointer,
+ * a head whose byteSize cannot hold width x height pixels of its format,
  * another file type, RAW of a colour format or a name too long,
  * CAMERA_STATUS_NOT_SUPPORTED for another pixel format (no file is touched
  * in either case), CAMERA_STATUS_FAILED when the file cannot be written. */

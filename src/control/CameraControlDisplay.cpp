@@ -2,6 +2,7 @@
 // marked, handed to the application's callback and blitted.
 #include "control/CameraControl.h"
 #include "control/DebugLog.h"
+#include "imaging/FrameHeadSize.h"
 #include "output/Display.h"
 #include "output/DisplayBuffer.h"
 
@@ -45,7 +46,7 @@ void CameraControl::RebuildDisplay(int width, int height)
 
 int CameraControl::DisplayImage(uint8_t* image, CameraFrameHead* head)
 {
-    if (!image || !head)
+    if (!image || !head || !qmc::HeadHoldsImage(*head))
         return CAMERA_STATUS_INVALID_ARGUMENT;
     std::lock_guard api(m_ApiMutex);
     if (!m_bInit || !m_pDisplay)

@@ -8,6 +8,7 @@
 #include "imaging/CameraWhiteBalance.h"
 #include "imaging/ExposureSensor.h"
 #include "imaging/ExposureStage.h"
+#include "imaging/FrameHeadSize.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
@@ -72,6 +73,9 @@ int CameraControl::GetOutImageBuffer(CameraFrameHead* head, uint8_t* raw, uint8_
 {
     // The head is read and written: a null one is refused like the buffers.
     if (!head || !raw || !out)
+        return CAMERA_STATUS_INVALID_ARGUMENT;
+    // Every pass reads width x height pixels of raw: the head must say the buffer holds them.
+    if (!qmc::HeadHoldsImage(*head))
         return CAMERA_STATUS_INVALID_ARGUMENT;
     std::lock_guard api(m_ApiMutex);
     CameraImageSettings& image = m_Parameter.image;

@@ -4,6 +4,7 @@
 #include "control/DebugLog.h"
 #include "control/OpenCameraSet.h"
 #include "device/QMDevice.h"
+#include "imaging/IspThreadPool.h"
 #include "imaging/SseLevel.h"
 
 #include <atomic>
@@ -255,6 +256,10 @@ int QMCameraMgr::CameraDevUnInit(CameraHandle handle)
     COpenCameraSet::Process().Remove(handle);
     std::lock_guard lock(m_ListMutex);
     closing.reset();
+    // The row-band workers serve open cameras only; ended with the last one,
+    // none is left waiting in the library's code when the application unloads it.
+    if (m_Cameras.empty())
+        qmc::IspThreadPool::EndShared();
     return CAMERA_STATUS_SUCCESS;
 }
 

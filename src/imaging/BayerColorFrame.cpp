@@ -305,15 +305,15 @@ void RunBands(CameraISP& isp, const BayerColorFrame& whole, const BayerColorKern
         for (uint32_t p = bands[b].first; p < bands[b].end; ++p)
             kernels.hotPixels(frames[b], p);
     };
-    IspThreadPool& pool = IspThreadPool::Shared();
-    pool.Run(static_cast<int>(bands.size()), clean);
+    const std::shared_ptr<IspThreadPool> pool = IspThreadPool::Shared();
+    pool->Run(static_cast<int>(bands.size()), clean);
     hot.Settle([&](int b) {
         frames[b].rowsAbove = nullptr;
         frames[b].hotLog = nullptr;
         clean(b);
     });
-    pool.Run(static_cast<int>(bands.size()),
-             [&](int b) { RunPairs(frames[b], kernels, bands[b].first, bands[b].end, false); });
+    pool->Run(static_cast<int>(bands.size()),
+              [&](int b) { RunPairs(frames[b], kernels, bands[b].first, bands[b].end, false); });
 }
 
 } // namespace

@@ -65,13 +65,16 @@ int64_t SharpenSite(const RawFrame& raw, int row, int col, int strength)
     return std::max<int64_t>(0, v + (((v - mean) * strength) >> kSharpenShift));
 }
 
-int64_t ToneSite(int64_t v, const ChannelLut& lut, Depth depth)
+// Saturated at the working scale's maximum: a custom curve may hold entries
+// above 4095, whose table values would wrap in the output's bits.
+int64_t ToneSite(int64_t v, const ChannelLut& lut, Depth depth, int64_t maxLevel)
 {
     if (depth == Depth::Bits8)
-        return lut[static_cast<size_t>(v)];
+        return std::min<int64_t>(lut[static_cast<size_t>(v)], maxLevel);
     // The curve acts on the top 8 bits; the low 4 pass through.
-    return (static_cast<int64_t>(lut[static_cast<size_t>(v >> kDepthShift)]) << kDepthShift) +
-           (v & kLowBitsMask12);
+    return std::min<int64_t>((static_cast<int64_t>(lut[static_cast<size_t>(v >> kDepthShift)]) << kDepthShift) +
+                                 (v & kLowBitsMask12),
+                             maxLevel);
 }
 
 int64_t ContrastSite(int64_t v, const CellSettings& s)
@@ -105,10 +108,10 @@ void CorrectCell(int64_t (&cell)[4], const CellSettings& s, Depth depth)
         v = std::clamp<int64_t>(v, 0, L);
     }
     if (s.tone) {
-        out[Gr] = ToneSite(out[Gr], *s.lutG, depth);
-        out[R] = ToneSite(out[R], *s.lutR, depth);
-        out[B] = ToneSite(out[B], *s.lutB, depth);
-        out[Gb] = ToneSite(out[Gb], *s.lutG, depth);
+        out[Gr] = ToneSite(out[Gr], *s.lutG, depth, L);
+        out[R] = ToneSite(out[R], *s.lutR, depth, L);
+        out[B] = ToneSite(out[B], *s.lutB, depth, L);
+        out[Gb] = ToneSite(out[Gb], *s.lutG, depth, L);
     }
     for (int i = 0; i < 4; ++i)
         cell[i] = s.contrastOn ? ContrastSite(out[i], s) : out[i];

@@ -234,11 +234,13 @@ int CameraExposure::CE_Process(const CameraFrameHead* head, const uint8_t* image
 
     const uint32_t old = mFrameCounter++;
     if (head && old >= kMeasureDue) {
-        Measure(*head, image, meteringMode);
+        const bool measured = Measure(*head, image, meteringMode);
         if (!mCurrent.aeOn) {
             mFrameCounter = 0;
-        } else if (mLineTime > 0.0) {
-            // Without a line time no line count can be worked out.
+        } else if (measured && mLineTime > 0.0) {
+            // Without a measurement the last brightness says nothing about
+            // this frame, and without a line time no line count can be
+            // worked out: exposure and gain stay as they are.
             Regulate();
             ApplyExposure(lines, gain);
         }
@@ -250,7 +252,7 @@ int CameraExposure::CE_Process(const CameraFrameHead* head, const uint8_t* image
     return 0;
 }
 
-void CameraExposure::Measure(const CameraFrameHead& head, const uint8_t* image, uint32_t meteringMode)
+bool CameraExposure::Measure(const CameraFrameHead& head, const uint8_t* image, uint32_t meteringMode)
 {
     uint8_t value = 0;
     bool measured = true;
@@ -269,8 +271,9 @@ void CameraExposure::Measure(const CameraFrameHead& head, const uint8_t* image, 
         break;
     }
     if (!measured)
-        return;
+        return false;
     mBrightness = mCurrent.aeOn ? SmoothBrightness(value) : value;
+    return true;
 }
 
 uint8_t CameraExposure::SmoothBrightness(uint8_t sample)

@@ -145,8 +145,12 @@ private:
         uint32_t left, top, right, bottom;
     };
 
+    static bool IsBayer(uint32_t mediaType);
+    static Area WholeCells(const Area& area, const CameraFrameHead& head);
     void ApplyPending();
-    void Measure(const CameraFrameHead& head, const uint8_t* image, uint32_t meteringMode);
+    // False when the frame gave no measurement: the brightness stays, and
+    // nothing may be regulated on it.
+    bool Measure(const CameraFrameHead& head, const uint8_t* image, uint32_t meteringMode);
     uint8_t SmoothBrightness(uint8_t sample);
     bool MeterHistogramArea(const CameraFrameHead& head, const uint8_t* image, const Area& area,
                             uint8_t& out);

@@ -2,6 +2,7 @@
 // the histogram with its group and segment analysis.
 
 #include "imaging/CameraExposure.h"
+#include "imaging/FrameHeadSize.h"
 
 #include <algorithm>
 #include <vector>
@@ -68,8 +69,7 @@ FrameKind Describe(const CameraFrameHead& head, const uint8_t* image, RawFrame& 
     case CAMERA_MEDIA_TYPE_MONO12: f.bayer = false; f.twelveBit = true; break;
     default: return FrameKind::UnknownFormat;
     }
-    const uint64_t bytes = static_cast<uint64_t>(head.width) * head.height * (f.twelveBit ? 2 : 1);
-    if (head.width == 0 || head.height == 0 || bytes > head.byteSize)
+    if (head.width == 0 || head.height == 0 || !qmc::HeadHoldsImage(head))
         return FrameKind::Unusable;
     f.data = image;
     f.width = head.width;
@@ -246,14 +246,31 @@ bool CameraExposure::MeterHistogramWindow(const CameraFrameHead& head, const uin
     const int64_t top = std::max<int64_t>(0, mCurrent.window[1]);
     if (left >= head.width || top >= head.height)
         return MeterHistogram(head, image, out);
-    const int64_t right = std::min<int64_t>(static_cast<int64_t>(mCurrent.window[0]) + mCurrent.window[2], head.width);
-    const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(mCurrent.window[1]) + mCurrent.window[3], head.height);
+    int64_t right = std::min<int64_t>(static_cast<int64_t>(mCurrent.window[0]) + mCurrent.window[2], head.width);
+    int64_t bottom = std::min<int64_t>(static_cast<int64_t>(mCurrent.window[1]) + mCurrent.window[3], head.height);
     if (right <= left || bottom <= top)
         return false;
-    return MeterHistogramArea(head, image,
-                              Area{static_cast<uint32_t>(left), static_cast<uint32_t>(top),
-                                   static_cast<uint32_t>(right), static_cast<uint32_t>(bottom)},
-                              out);
+    Area area{static_cast<uint32_t>(left), static_cast<uint32_t>(top), static_cast<uint32_t>(right),
+              static_cast<uint32_t>(bottom)};
+    if (IsBayer(head.mediaType))
+        area = WholeCells(area, head);
+    return MeterHistogramArea(head, image, area, out);
+}
+
+bool CameraExposure::IsBayer(uint32_t mediaType)
+{
+    return mediaType == CAMERA_MEDIA_TYPE_BAYGR8 || mediaType == CAMERA_MEDIA_TYPE_BAYGR12;
+}
+
+// A Bayer window is measured on the whole 2x2 cells it touches, so that
+// even a window of one row or column sees every channel.
+CameraExposure::Area CameraExposure::WholeCells(const Area& area, const CameraFrameHead& head)
+{
+    constexpr uint32_t kCell = 2;
+    const uint32_t frameRight = head.width & ~(kCell - 1), frameBottom = head.height & ~(kCell - 1);
+    auto up = [](uint32_t v) { return v + (v & (kCell - 1)); };
+    return Area{area.left & ~(kCell - 1), area.top & ~(kCell - 1), std::min(up(area.right), frameRight),
+                std::min(up(area.bottom), frameBottom)};
 }
 
 bool CameraExposure::MeterHistogramArea(const CameraFrameHead& head, const uint8_t* image, const Area& area,

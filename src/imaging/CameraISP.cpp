@@ -2,6 +2,7 @@
 
 #include "imaging/BayerColorPipeline.h"
 #include "imaging/BayerRawPipeline.h"
+#include "imaging/FrameHeadSize.h"
 #include "imaging/IspThreadPool.h"
 #include "imaging/MonoPipeline.h"
 #include "imaging/RowBands.h"
@@ -264,7 +265,7 @@ int CameraISP::SetLutMode(int mode)
 int CameraISP::SetGamma(int gamma)
 {
     Guard lock(mLock);
-    if (mCurrent.lutMode != kLutModeDynamic)
+    if (mPending.lutMode != kLutModeDynamic)
         return CAMERA_STATUS_INVALID_ARGUMENT;
     mPending.gamma = gamma;
     mChangeCode = kIspChangeLutCurve;
@@ -275,7 +276,7 @@ int CameraISP::SetGamma(int gamma)
 int CameraISP::SetContrastLut(int lutContrast)
 {
     Guard lock(mLock);
-    if (mCurrent.lutMode != kLutModeDynamic)
+    if (mPending.lutMode != kLutModeDynamic)
         return CAMERA_STATUS_INVALID_ARGUMENT;
     mPending.lutContrast = lutContrast;
     mChangeCode = kIspChangeLutCurve;
@@ -286,7 +287,7 @@ int CameraISP::SetContrastLut(int lutContrast)
 int CameraISP::SelectLutPreset(int preset)
 {
     Guard lock(mLock);
-    if (mCurrent.lutMode != kLutModePreset || preset < 0 || preset >= kLutPresetCount)
+    if (mPending.lutMode != kLutModePreset || preset < 0 || preset >= kLutPresetCount)
         return CAMERA_STATUS_INVALID_ARGUMENT;
     mPending.lutPreset = preset;
     mChangeCode = kIspChangeLutCurve;
@@ -297,15 +298,13 @@ int CameraISP::SelectLutPreset(int preset)
 int CameraISP::SetCustomLut(int channel, const uint16_t* table)
 {
     Guard lock(mLock);
-    if (mCurrent.lutMode != kLutModeCustom || !table || channel < kLutChannelAll || channel > kLutChannelLast)
+    if (mPending.lutMode != kLutModeCustom || !table || channel < kLutChannelAll || channel > kLutChannelLast)
         return CAMERA_STATUS_INVALID_ARGUMENT;
     AllocateLutSlots();
     for (int c = kChannelR; c <= kChannelB; ++c)
         if (channel == kLutChannelAll || OrderedChannel(channel) == c)
             std::copy(table, table + kLutEntries, mCustomLut[c]->begin());
-    // In any other posted mode the active table keeps following that mode.
-    if (mPending.lutMode == kLutModeCustom)
-        *mActiveLut = *mCustomLut[OrderedChannel(channel)];
+    *mActiveLut = *mCustomLut[OrderedChannel(channel)];
     // Posts no change code, but the new curve must reach the image.
     mCustomLutChanged = true;
     return CAMERA_STATUS_SUCCESS;
@@ -421,7 +420,7 @@ void CameraISP::ForceBandThreads(int threads)
 int CameraISP::BandThreads() const
 {
     Guard lock(mLock);
-    return mForcedBandThreads > 0 ? mForcedBandThreads : qmc::IspThreadPool::Shared().Threads();
+    return mForcedBandThreads > 0 ? mForcedBandThreads : qmc::IspThreadPool::ConfiguredThreads();
 }
 
 qmc::RowBandWork& CameraISP::BandWork(int band)
@@ -534,7 +533,8 @@ int CameraISP::Dispatch(const CameraFrameHead& inHead, uint8_t* in, CameraFrameH
     // A grey frame holds no mosaic to write.
     if (monoInput && bayerOutput)
         return CAMERA_STATUS_NOT_SUPPORTED;
-    if (!in || !out)
+    // Hot-pixel removal writes into the raw buffer, so a short one is refused before any pipeline runs.
+    if (!in || !out || !qmc::HeadHoldsImage(inHead))
         return CAMERA_STATUS_INVALID_ARGUMENT;
     const bool sse = mSseLevel >= kSseLevelSse41;
 

@@ -122,6 +122,8 @@ public:
                         CameraFrameHead& outHead) const;
 
     int SetLutMode(int mode);
+    // The curve setters check the LUT mode last set, not the one a frame has
+    // applied: a mode and its curve may be set one after the other at once.
     int SetGamma(int gamma);
     int SetContrastLut(int lutContrast);
     int SelectLutPreset(int preset);

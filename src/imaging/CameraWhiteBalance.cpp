@@ -1,6 +1,7 @@
 #include "imaging/CameraWhiteBalance.h"
 
 #include "control/DebugLog.h"
+#include "imaging/FrameHeadSize.h"
 
 #include <algorithm>
 #include <array>
@@ -287,6 +288,8 @@ CameraWhiteBalance::SearchResult CameraWhiteBalance::Search(const uint8_t* raw, 
 {
     if (area.right <= area.left || area.bottom <= area.top)
         return SearchResult::NotRun; // nothing of the area lies in the frame
+    if (!qmc::HeadHoldsImage(head))
+        return SearchResult::NotRun;
     const auto stride = static_cast<std::size_t>(head.width);
     Sums sums;
     sums.cells = static_cast<std::size_t>((area.right - area.left) / 2) * ((area.bottom - area.top) / 2);

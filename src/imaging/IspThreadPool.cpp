@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 
 namespace qmc {
 namespace {
@@ -24,19 +23,69 @@ int IspThreadPool::ThreadsFor(unsigned processors, const char* variable)
     return static_cast<int>(std::min<long>(wanted, cores));
 }
 
-IspThreadPool& IspThreadPool::Shared()
+namespace {
+
+struct SharedPool {
+    std::mutex mutex;
+    std::shared_ptr<IspThreadPool> pool;
+    // Unloaded with a camera still open: the workers cannot be joined while
+    // the module unloads (no thread can end then), so the pool is left to
+    // the process rather than joined into a hang.
+    ~SharedPool()
+    {
+        if (pool)
+            static_cast<void>(new std::shared_ptr<IspThreadPool>(std::move(pool)));
+    }
+};
+
+SharedPool& TheSharedPool()
 {
-    // Never destroyed: a worker cannot be joined while the module unloads,
-    // and at process exit the threads are gone already.
-    static IspThreadPool* pool =
-        new IspThreadPool(ThreadsFor(std::thread::hardware_concurrency(), std::getenv(kThreadsVariable)));
-    return *pool;
+    static SharedPool shared;
+    return shared;
 }
 
-IspThreadPool::IspThreadPool(int threads) : mWorkers(threads - 1)
+} // namespace
+
+int IspThreadPool::ConfiguredThreads()
 {
-    for (int i = 0; i < mWorkers; ++i)
-        std::thread(&IspThreadPool::WorkerLoop, this).detach();
+    return ThreadsFor(std::thread::hardware_concurrency(), std::getenv(kThreadsVariable));
+}
+
+std::shared_ptr<IspThreadPool> IspThreadPool::Shared()
+{
+    SharedPool& shared = TheSharedPool();
+    std::lock_guard lock(shared.mutex);
+    if (!shared.pool)
+        shared.pool = std::make_shared<IspThreadPool>(ConfiguredThreads());
+    return shared.pool;
+}
+
+void IspThreadPool::EndShared()
+{
+    std::shared_ptr<IspThreadPool> ending;
+    {
+        SharedPool& shared = TheSharedPool();
+        std::lock_guard lock(shared.mutex);
+        ending = std::move(shared.pool);
+    }
+    // Joined here, outside the lock, unless a job still holds the pool.
+}
+
+IspThreadPool::IspThreadPool(int threads)
+{
+    for (int i = 1; i < threads; ++i)
+        mWorkers.emplace_back(&IspThreadPool::WorkerLoop, this);
+}
+
+IspThreadPool::~IspThreadPool()
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStop = true;
+    }
+    mWork.notify_all();
+    for (std::thread& worker : mWorkers)
+        worker.join();
 }
 
 int IspThreadPool::TakePart(Job& job)
@@ -54,7 +103,7 @@ int IspThreadPool::TakePart(Job& job)
 
 void IspThreadPool::Finish(Job& job)
 {
-    std::lock_guard lock(mMutex);
+    std::lock_guard<std::mutex> lock(mMutex);
     if (++job.finished == job.count)
         mDone.notify_all();
 }
@@ -65,8 +114,10 @@ void IspThreadPool::WorkerLoop()
         Job* job = nullptr;
         int part = -1;
         {
-            std::unique_lock lock(mMutex);
-            mWork.wait(lock, [this] { return !mJobs.empty(); });
+            std::unique_lock<std::mutex> lock(mMutex);
+            mWork.wait(lock, [this] { return mStop || !mJobs.empty(); });
+            if (mJobs.empty())
+                return; // told to stop, nothing left to help with
             job = mJobs.front();
             part = TakePart(*job);
         }
@@ -82,15 +133,15 @@ void IspThreadPool::Run(int count, const std::function<void(int)>& part)
     if (count <= 0)
         return;
     Job job{&part, count};
-    if (mWorkers > 0 && count > 1) {
-        std::lock_guard lock(mMutex);
+    if (!mWorkers.empty() && count > 1) {
+        std::lock_guard<std::mutex> lock(mMutex);
         mJobs.push_back(&job);
         mWork.notify_all();
     }
     for (;;) {
         int mine = -1;
         {
-            std::lock_guard lock(mMutex);
+            std::lock_guard<std::mutex> lock(mMutex);
             mine = TakePart(job);
         }
         if (mine < 0)
@@ -98,7 +149,7 @@ void IspThreadPool::Run(int count, const std::function<void(int)>& part)
         part(mine);
         Finish(job);
     }
-    std::unique_lock lock(mMutex);
+    std::unique_lock<std::mutex> lock(mMutex);
     mDone.wait(lock, [&job] { return job.finished == job.count; });
 }
 

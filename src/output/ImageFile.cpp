@@ -1,5 +1,6 @@
 #include "output/ImageFile.h"
 
+#include "imaging/FrameHeadSize.h"
 #include "output/BmpFile.h"
 #include "output/JpegFile.h"
 #include "output/OutputFile.h"
@@ -45,7 +46,7 @@ int SaveImageFile(const char* fileBase, const std::uint8_t* image, const CameraF
                   int quality)
 {
     const char* format = NameFormat(fileType);
-    if (!fileBase || !image || !head || !format)
+    if (!fileBase || !image || !head || !format || !HeadHoldsImage(*head))
         return CAMERA_STATUS_INVALID_ARGUMENT;
     if (fileType == ImageFileRaw && (!(head->mediaType & kOneChannelBit) || !RawFits(*head)))
         return CAMERA_STATUS_INVALID_ARGUMENT;

@@ -1,23 +1,26 @@
 #include "output/ImageOverlay.h"
 
+#include "imaging/FrameHeadSize.h"
 #include "output/ImageSamples.h"
 
 #include <algorithm>
 
 namespace qmc {
 
-bool PixelPainter::Init(uint8_t* image, const CameraFrameHead& head)
+int PixelPainter::Init(uint8_t* image, const CameraFrameHead& head)
 {
+    if (!image || !HeadHoldsImage(head))
+        return CAMERA_STATUS_INVALID_ARGUMENT;
     const WritableFormat* format = FindWritableFormat(head.mediaType);
-    if (!format || format->grey || !image)
-        return false;
+    if (!format || format->grey)
+        return CAMERA_STATUS_NOT_SUPPORTED;
     m_Image = image;
     m_Width = head.width;
     m_Height = head.height;
     m_BytesPerPixel = format->bytesPerPixel;
     m_Red = format->red;
     m_Blue = format->blue;
-    return true;
+    return CAMERA_STATUS_SUCCESS;
 }
 
 void PixelPainter::SetColour(uint32_t colour)
@@ -63,8 +66,8 @@ void Outline(PixelPainter& painter, const OverlayWindow& w, uint32_t colour)
 int DrawImageOverlay(uint8_t* image, const CameraFrameHead& head, const OverlayMarks& marks)
 {
     PixelPainter painter;
-    if (!painter.Init(image, head))
-        return CAMERA_STATUS_NOT_SUPPORTED;
+    if (const int status = painter.Init(image, head); status != CAMERA_STATUS_SUCCESS)
+        return status;
     const int64_t w = painter.Width(), h = painter.Height();
     for (const CameraCrossLine& line : marks.lines) {
         if (!CrossLineShown(line, w, h))

@@ -42,16 +42,18 @@ inline int64_t WindowBottom(const OverlayWindow& w, int64_t height)
 }
 
 // Rows of every shown cross line, then their columns, then the AE outline
-// and the WB outline over it, one pixel wide. 0; -4 for a format other than
-// RGB8, BGR8, RGBA8 and BGRA8 (image untouched).
+// and the WB outline over it, one pixel wide. 0; -6 for a head whose byte
+// size cannot hold its image, -4 for a format other than RGB8, BGR8, RGBA8
+// and BGRA8 (image untouched either way).
 int DrawImageOverlay(uint8_t* image, const CameraFrameHead& head, const OverlayMarks& marks);
 
 // Writes colour pixels of a colour image of 3 or 4 bytes per pixel, in the
 // channel order of its format; the fourth byte is never touched.
 class PixelPainter {
 public:
-    // False for a format that cannot be painted.
-    bool Init(uint8_t* image, const CameraFrameHead& head);
+    // 0; -6 for a null image or a head whose byte size cannot hold its
+    // image, -4 for a format that cannot be painted.
+    int Init(uint8_t* image, const CameraFrameHead& head);
     void SetColour(uint32_t colour);
     // Out-of-image points are skipped.
     void Put(int64_t x, int64_t y) const;

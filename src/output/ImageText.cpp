@@ -30,8 +30,8 @@ int DrawImageText(uint8_t* image, const CameraFrameHead* head, const TextRequest
     if (!image || !head || !request.fontName || !request.text)
         return CAMERA_STATUS_INVALID_ARGUMENT;
     PixelPainter painter;
-    if (!painter.Init(image, *head))
-        return CAMERA_STATUS_NOT_SUPPORTED;
+    if (const int status = painter.Init(image, *head); status != CAMERA_STATUS_SUCCESS)
+        return status;
     const std::wstring face = FromAnsi(request.fontName);
     const std::wstring text = FromAnsi(request.text);
 

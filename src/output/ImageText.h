@@ -19,9 +19,9 @@ struct TextRequest {
     uint32_t colour = 0;            // COLORREF
 };
 
-// 0; -6 for a null pointer; -4 for a format other than RGB8, BGR8, RGBA8 and
-// BGRA8; -1 when the font or the mask cannot be made. Nothing is drawn on a
-// failure.
+// 0; -6 for a null pointer or a head whose byte size cannot hold its image;
+// -4 for a format other than RGB8, BGR8, RGBA8 and BGRA8; -1 when the font or
+// the mask cannot be made. Nothing is drawn on a failure.
 int DrawImageText(uint8_t* image, const CameraFrameHead* head, const TextRequest& request);
 
 } // namespace qmc

@@ -41,6 +41,7 @@ struct Frame {
         head.height = uint32_t(ht);
         head.mediaType = CAMERA_MEDIA_TYPE_BGR8;
         bytes.assign(size_t(w) * ht * 3, kFill);
+        head.byteSize = uint32_t(bytes.size());
     }
     const uint8_t* At(uint32_t x, uint32_t y) const { return &bytes[(size_t{y} * head.width + x) * 3]; }
     bool Is(uint32_t x, uint32_t y, uint32_t colour) const

@@ -165,6 +165,7 @@ TEST_F(ProcessedFrame, RefusalsAndFailures)
     CameraFrameHead head{};
     head.width = kWidth;
     head.height = kHeight;
+    head.byteSize = uint32_t(raw.size());
     head.mediaType = CAMERA_MEDIA_TYPE_BAYGR8;
 
     // Arguments of the caller-buffer calls.

@@ -80,6 +80,7 @@ struct Api {
 struct Step {
     double mean = 0;     // raw samples inside the metered area
     double clipped = 0;  // share of the frame's raw samples at the top
+    double frameMean = 0;
     double exposure = 0;
     int gain = 0;
 };
@@ -92,12 +93,50 @@ struct Case {
     int startGain;
 };
 
-class AutoExposureThroughTheDll : public ::testing::TestWithParam<Case> {
+// A window of one row: less than a 2x2 cell high. Auto exposure measures
+// the cells it touches, rows 100 and 101.
+constexpr int kStripLeft = 100, kStripTop = 100, kStripWidth = 64, kStripHeight = 1;
+constexpr uint32_t kStripCellRows = 2;
+constexpr double kNotBlack = 16.0;
+
+class AeThroughTheDll : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { SetEnvironmentVariableA("QMCAMERA_SIMULATOR", "1"); }
     static void TearDownTestSuite() { SetEnvironmentVariableA("QMCAMERA_SIMULATOR", nullptr); }
 
-    AutoExposureThroughTheDll() : api(dll) {}
+    AeThroughTheDll() : api(dll) {}
+
+    // The first camera, opened with its factory settings; null on failure.
+    CameraHandle OpenWithFactorySettings()
+    {
+        int count = 0;
+        CameraHandle h = nullptr;
+        if (!dll.Module() || api.CameraEnumerateDevice(&count) != CAMERA_STATUS_SUCCESS ||
+            api.CameraInit(&h, 0) != CAMERA_STATUS_SUCCESS)
+            return nullptr;
+        if (api.CameraLoadParameter(h, kFactorySettings) != CAMERA_STATUS_SUCCESS) {
+            api.CameraUnInit(h);
+            return nullptr;
+        }
+        return h;
+    }
+
+    // Frames until exposure and gain rest for kHoldFrames with the metered
+    // area within tolerance of the target, or kMaxFrames have passed.
+    int HoldAtTarget(CameraHandle h, std::vector<Step>& steps, uint16_t target, double tolerance)
+    {
+        int held = 0;
+        while (held < kHoldFrames && steps.size() < size_t{kMaxFrames}) {
+            Step s;
+            if (!Next(h, s))
+                return -1;
+            const Step& before = steps.back();
+            const bool still = s.exposure == before.exposure && s.gain == before.gain;
+            held = still && std::fabs(s.mean - target) <= tolerance ? held + 1 : 0;
+            steps.push_back(s);
+        }
+        return held;
+    }
 
     // One frame through the caller's own buffer, the way the demo goes.
     bool Next(CameraHandle h, Step& step)
@@ -122,18 +161,26 @@ protected:
 
     void Measure(const CameraFrameHead& head, const uint8_t* raw, Step& step) const
     {
-        const uint32_t x0 = m_Window ? head.width / 4 : 0, y0 = m_Window ? head.height / 4 : 0;
-        const uint32_t x1 = head.width - x0, y1 = head.height - y0;
-        uint64_t sum = 0, clipped = 0;
+        uint32_t x0 = m_Window ? head.width / 4 : 0, y0 = m_Window ? head.height / 4 : 0;
+        uint32_t x1 = head.width - x0, y1 = head.height - y0;
+        if (m_Strip) {
+            x0 = kStripLeft;
+            y0 = kStripTop;
+            x1 = x0 + kStripWidth;
+            y1 = y0 + kStripCellRows;
+        }
+        uint64_t sum = 0, clipped = 0, all = 0;
         for (uint32_t y = 0; y < head.height; ++y)
             for (uint32_t x = 0; x < head.width; ++x) {
                 const uint8_t v = raw[size_t{y} * head.width + x];
                 clipped += v == 255;
+                all += v;
                 if (x >= x0 && x < x1 && y >= y0 && y < y1)
                     sum += v;
             }
         step.mean = double(sum) / (double(x1 - x0) * (y1 - y0));
         step.clipped = double(clipped) / (double(head.width) * head.height);
+        step.frameMean = double(all) / (double(head.width) * head.height);
     }
 
     static std::string Describe(const std::vector<Step>& steps)
@@ -150,22 +197,21 @@ protected:
 
     DllUnderTest dll;
     Api api;
-    bool m_Window = false;
+    bool m_Window = false; // meter the middle quarter of the image
+    bool m_Strip = false;  // meter the one-row strip
 
 private:
     std::vector<uint8_t> m_Out;
 };
 
+class AutoExposureThroughTheDll : public AeThroughTheDll, public ::testing::WithParamInterface<Case> {};
+
 TEST_P(AutoExposureThroughTheDll, BringsTheRawBrightnessToTheTargetAndHoldsIt)
 {
     const Case& c = GetParam();
     m_Window = c.window;
-    ASSERT_NE(dll.Module(), nullptr);
-    int count = 0;
-    ASSERT_EQ(api.CameraEnumerateDevice(&count), CAMERA_STATUS_SUCCESS);
-    CameraHandle h = nullptr;
-    ASSERT_EQ(api.CameraInit(&h, 0), CAMERA_STATUS_SUCCESS);
-    ASSERT_EQ(api.CameraLoadParameter(h, kFactorySettings), CAMERA_STATUS_SUCCESS);
+    CameraHandle h = OpenWithFactorySettings();
+    ASSERT_NE(h, nullptr);
     if (c.resolution != kFullFrame) {
         ASSERT_EQ(api.CameraSetResolution(h, c.resolution), CAMERA_STATUS_SUCCESS);
     }
@@ -194,16 +240,7 @@ TEST_P(AutoExposureThroughTheDll, BringsTheRawBrightnessToTheTargetAndHoldsIt)
     EXPECT_GT(std::fabs(first.mean - target), 2 * kDeadBand) << "the start is far from the target";
 
     const double tolerance = kDeadBand + (c.window ? kWindowMeterShare * target : kMeterOffset);
-    int held = 0;
-    while (held < kHoldFrames && steps.size() < size_t{kMaxFrames}) {
-        Step s;
-        ASSERT_TRUE(Next(h, s)) << Describe(steps);
-        const Step& before = steps.back();
-        const bool still = s.exposure == before.exposure && s.gain == before.gain;
-        held = still && std::fabs(s.mean - target) <= tolerance ? held + 1 : 0;
-        steps.push_back(s);
-    }
-    EXPECT_EQ(held, kHoldFrames) << Describe(steps);
+    EXPECT_EQ(HoldAtTarget(h, steps, target, tolerance), kHoldFrames) << Describe(steps);
     EXPECT_LE(steps.back().clipped, kMaxClipped) << Describe(steps);
     EXPECT_EQ(api.CameraUnInit(h), CAMERA_STATUS_SUCCESS);
 }
@@ -215,5 +252,27 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"FullFrameWindowFromTooDark", kFullFrame, true, 200.0, 1000},
                       Case{"FullFrameFromTooBright", kFullFrame, false, 58000.0, 2000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// From the factory settings, with a window of one row set before the first
+// frame: the window is measured, so exposure brings it to the target instead
+// of running down to the minimum on a brightness nobody measured.
+TEST_F(AeThroughTheDll, WindowLowerThanACellIsMeteredOnItsCells)
+{
+    m_Strip = true;
+    CameraHandle h = OpenWithFactorySettings();
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(api.CameraSetAeState(h, TRUE), CAMERA_STATUS_SUCCESS);
+    ASSERT_EQ(api.CameraSetAeWindow(h, kStripLeft, kStripTop, kStripWidth, kStripHeight), CAMERA_STATUS_SUCCESS);
+    uint16_t target = 0;
+    ASSERT_EQ(api.CameraGetAeTarget(h, &target), CAMERA_STATUS_SUCCESS);
+    ASSERT_EQ(api.CameraPlay(h), CAMERA_STATUS_SUCCESS);
+
+    std::vector<Step> steps(1);
+    ASSERT_TRUE(Next(h, steps.back()));
+    const int held = HoldAtTarget(h, steps, target, kDeadBand + kWindowMeterShare * target);
+    EXPECT_EQ(held, kHoldFrames) << Describe(steps);
+    EXPECT_GT(steps.back().frameMean, kNotBlack) << Describe(steps);
+    EXPECT_EQ(api.CameraUnInit(h), CAMERA_STATUS_SUCCESS);
+}
 
 } // namespace

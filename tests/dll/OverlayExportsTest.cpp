@@ -61,6 +61,7 @@ TEST_F(OverlayExports, CrossLinesAreKeptAndBurntIntoImages)
     head.height = 8;
     head.mediaType = CAMERA_MEDIA_TYPE_BGR8;
     std::vector<uint8_t> image(10 * 8 * 3, kFill);
+    head.byteSize = uint32_t(image.size());
     ASSERT_EQ(api.CameraImageOverlay(h, image.data(), &head), 0);
     auto at = [&](int px, int py) { return &image[(size_t(py) * 10 + px) * 3]; };
     EXPECT_EQ(at(0, 4)[0], 0x00);
@@ -85,6 +86,7 @@ TEST_F(OverlayExports, TextIsDrawnWithoutACamera)
     head.height = 20;
     head.mediaType = CAMERA_MEDIA_TYPE_RGBA8;
     std::vector<uint8_t> image(40 * 20 * 4, kFill);
+    head.byteSize = uint32_t(image.size());
     ASSERT_EQ(api.CameraDrawText(image.data(), &head, "Arial", 16, 16, "##", 0, 0, 40, 20, kRed, 0), 0);
     int red = 0, alphaTouched = 0;
     for (size_t i = 0; i < image.size(); i += 4) {

@@ -142,6 +142,26 @@ TEST_F(BayerRawTest, ToneStageThroughTheChannelTables)
     EXPECT_EQ((std::vector<uint16_t>{64, 16, 0, 254}), Cell8(128, 64, 0, 255));
 }
 
+TEST_F(BayerRawTest, CurveEntriesAboveTheTopSaturateAtEveryDepth)
+{
+    // A custom curve (from a LUT file or the application) may hold 0x1000:
+    // its channel entries are 256, which must give white, not wrap to black.
+    settings.lutMode = kLutModeCustom;
+    isp.AllocateLutSlots();
+    for (int c = kChannelR; c <= kChannelB; ++c)
+        isp.CustomLut(c)->fill(0x1000);
+    const std::vector<uint16_t> in8 = {10, 20, 30, 40};
+    const std::vector<uint16_t> in12 = {0x805, 0x123, 0xFFF, 0x000};
+    for (int level : {0, kSseLevelSse41}) {
+        SCOPED_TRACE(level);
+        isp.ForceSseLevel(level);
+        EXPECT_EQ(std::vector<uint16_t>(4, 255), Run(kBayer8, kBayer8, 2, 2, in8));
+        EXPECT_EQ(std::vector<uint16_t>(4, 255 << 4), Run(kBayer8, kBayer12, 2, 2, in8));
+        EXPECT_EQ(std::vector<uint16_t>(4, 4095), Run(kBayer12, kBayer12, 2, 2, in12));
+        EXPECT_EQ(std::vector<uint16_t>(4, 255), Run(kBayer12, kBayer8, 2, 2, in12));
+    }
+}
+
 TEST_F(BayerRawTest, FlatFrameStaysFlatWhenSharpened)
 {
     settings.sharpness = 25;

@@ -134,7 +134,35 @@ TEST(AeMeter, WindowCountsOnlyTheCellsItMeasures)
     EXPECT_EQ(127, ae.Brightness());
 }
 
-TEST(AeMeter, AreasWithoutAFullCellAreNoMeasurement)
+TEST(AeMeter, BayerWindowBelowACellIsMeasuredOnTheCellsItTouches)
+{
+    // Left half dark, right half bright: the window lies in the bright half,
+    // so a reading of 198 (luma of centre 199) comes from its cells only.
+    struct Case {
+        const char* name;
+        std::array<int, 4> window;
+    };
+    const Case cases[] = {
+        {"OneRow", {40, 10, 8, 1}},
+        {"OneColumn", {41, 10, 1, 8}},
+        {"OnePixelAtOddSite", {45, 13, 1, 1}},
+        {"ReachingPastTheFrame", {63, 47, 8, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CameraExposure ae;
+        CameraImageSettings s = AeSettings(0);
+        std::copy(c.window.begin(), c.window.end(), s.aeWindow);
+        ae.CE_Init(AeSensor(), s);
+        AeFrame f(64, 48, kAeBayer8, [](uint32_t x, uint32_t) { return x < 32 ? 40u : 200u; });
+        Process(ae, f, kAeMeterHistogram);
+        EXPECT_EQ(198, ae.Brightness());
+        EXPECT_EQ(199, ae.ChannelBrightness(kAeChannelR));
+        EXPECT_EQ(199, ae.ChannelBrightness(kAeChannelB));
+    }
+}
+
+TEST(AeMeter, WindowsWithoutPixelsInTheFrameAreNoMeasurement)
 {
     struct Case {
         const char* name;
@@ -143,9 +171,8 @@ TEST(AeMeter, AreasWithoutAFullCellAreNoMeasurement)
         bool viaSetter; // the setter rounds the width down, Init takes it as stored
     };
     const Case cases[] = {
-        {"BayerOneRow", kAeBayer8, {4, 4, 8, 1}, false},
-        {"BayerOneColumn", kAeBayer8, {4, 4, 1, 8}, false},
         {"MonoAboveTheFrame", kAeMono8, {4, -20, 8, 10}, false},
+        {"BayerAboveTheFrame", kAeBayer8, {4, -20, 8, 10}, false},
         {"MonoNegativeHeight", kAeMono8, {4, 4, 8, -5}, true},
     };
     for (const Case& c : cases) {
@@ -621,6 +648,37 @@ TEST(AeRegulation, ZeroLineTimeSkipsRegulation)
     EXPECT_EQ(1200u, o.gain);
     EXPECT_EQ(20, ae.Brightness());
     EXPECT_EQ(0u, ae.Pending().lines);
+}
+
+TEST(AeRegulation, FramesWithoutAMeasurementLeaveExposureAndGain)
+{
+    // AE on with a target far below the brightness kept from before: a
+    // regulation on that stale value would darken the picture frame by frame.
+    struct Case {
+        const char* name;
+        uint32_t mediaType;
+        std::array<int, 4> window;
+    };
+    const Case cases[] = {
+        {"FormatTheHistogramCannotRead", CAMERA_MEDIA_TYPE_RGB8, {-1, -1, -1, -1}},
+        {"WindowAboveTheFrame", kAeMono8, {4, -20, 8, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CameraExposure ae;
+        CameraImageSettings s = AeSettings(1, 40);
+        std::copy(c.window.begin(), c.window.end(), s.aeWindow);
+        ae.CE_Init(AeSensor(), s);
+        AeFrame f = AeFrame::Uniform(64, 48, c.mediaType, 40);
+        f.SetExposure(500, 2000);
+        for (int frame = 0; frame < 6; ++frame) {
+            SCOPED_TRACE(frame);
+            const Output o = Process(ae, f, kAeMeterHistogram);
+            EXPECT_EQ(500u, o.lines);
+            EXPECT_EQ(2000u, o.gain);
+        }
+        EXPECT_EQ(kAeNeutralBrightness, ae.Brightness());
+    }
 }
 
 TEST(AeRegulation, ZeroBrightnessCountsAsOne)

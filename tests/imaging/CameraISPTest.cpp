@@ -239,14 +239,34 @@ TEST_F(CameraISPTest, EachSetterPostsItsCodeAndField)
     }
 }
 
-TEST_F(CameraISPTest, SettersCheckTheCurrentModeNotThePendingOne)
+TEST_F(CameraISPTest, LutSettersCheckTheModeJustSetBeforeAnyFrame)
 {
-    // Preset mode posted but not applied: presets still refused, gamma still taken.
+    // Preset mode set, no frame yet: presets are taken, gamma is refused,
+    // and the preset reaches the image with the mode at the next frame.
     ASSERT_EQ(0, isp.SetLutMode(kLutModePreset));
-    EXPECT_EQ(-6, isp.SelectLutPreset(1));
-    ApplyFrame();
     EXPECT_EQ(0, isp.SelectLutPreset(1));
     EXPECT_EQ(-6, isp.SetGamma(150));
+    EXPECT_EQ(-6, isp.SetContrastLut(150));
+    EXPECT_EQ(PresetCurve(1), CurrentLut());
+    ApplyFrame();
+    EXPECT_EQ(1, isp.Current().lutPreset);
+    ExpectAllChannelsFrom(PresetCurve(1), "preset chosen with the mode");
+
+    // Custom mode set, no frame yet: a custom curve (a loaded LUT file) is taken.
+    const IspLut t = Ramp(2);
+    ASSERT_EQ(0, isp.SetLutMode(kLutModeCustom));
+    EXPECT_EQ(-6, isp.SelectLutPreset(2));
+    EXPECT_EQ(0, isp.SetCustomLut(0, t.data()));
+    EXPECT_EQ(t, CurrentLut(0));
+    ApplyFrame();
+    ExpectAllChannelsFrom(t, "custom curve loaded with the mode");
+
+    // Back to dynamic: gamma at once, custom curves refused.
+    ASSERT_EQ(0, isp.SetLutMode(kLutModeDynamic));
+    EXPECT_EQ(0, isp.SetGamma(200));
+    EXPECT_EQ(-6, isp.SetCustomLut(0, t.data()));
+    ApplyFrame();
+    ExpectAllChannelsFrom(GammaCurve(200, 100), "gamma with the mode");
 }
 
 TEST_F(CameraISPTest, CurrentLutFollowsThePendingMode)

@@ -153,7 +153,7 @@ TEST(RowBands, PoolRunsEveryPartOnceForSeveralCallers)
     for (int c = 0; c < kCallers; ++c)
         callers.emplace_back([&, c] {
             for (int j = 0; j < kJobs; ++j)
-                qmc::IspThreadPool::Shared().Run(kParts, [&](int part) {
+                qmc::IspThreadPool::Shared()->Run(kParts, [&](int part) {
                     runs[(c * kJobs + j) * kParts + part].fetch_add(1);
                 });
         });

@@ -319,7 +319,7 @@ TEST(SaveImage, RefusedTypeOrFormatLeavesAnExistingFileIntact)
     std::vector<std::uint8_t> pixels(64 * 4);
     for (const RefusedCase& c : kRefusedCases) {
         SCOPED_TRACE(c.what);
-        CameraFrameHead head{8, 8, 64, c.mediaType, 0, 0, 0, 0};
+        CameraFrameHead head{8, 8, std::uint32_t(pixels.size()), c.mediaType, 0, 0, 0, 0};
         EXPECT_EQ(qmc::SaveImageFile((dir / "old").c_str(), pixels.data(), &head, c.fileType, 80), c.expected);
     }
     EXPECT_EQ(dir.Files().size(), 4u);
