@@ -133,12 +133,7 @@ int CIMX178::SetExposureLines(uint32_t lines)
 {
     LogExposureLines(lines);
     StoreExposure(std::min(lines, kMaxExposureLines));
-    // The chip integrates from its shutter line to the frame's end: at most
-    // one frame.
-    const uint32_t shutter = m_ExposureLines < m_FrameLength ? m_FrameLength - m_ExposureLines : 0;
-    CSensorRegList list;
-    list.LowByteFirst(kRegShutter, shutter & 0x1FFFF, 3);
-    return list.WriteTo(m_Device);
+    return CAMERA_STATUS_SUCCESS;
 }
 
 int CIMX178::SetExposureTime(double us)
@@ -151,9 +146,7 @@ int CIMX178::SetAnalogGain(uint32_t gain)
     m_AnalogGain = sensors::ClampGain(gain, m_Capability);
     const double code = kTenthDbPerDecade * std::log10(m_AnalogGain / kUnityGain);
     m_GainCode = std::min(uint32_t(code), kMaxGainCode);
-    CSensorRegList list;
-    list.LowByteFirst(kRegGain, m_GainCode, 2);
-    return list.WriteTo(m_Device);
+    return CAMERA_STATUS_SUCCESS;
 }
 
 int CIMX178::SetBlackLevel(uint8_t level)

@@ -1,5 +1,7 @@
 #include "simulator/SimCameraConfig.h"
 
+#include "simulator/SimBoardTypes.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -13,15 +15,6 @@ constexpr uint32_t kMaxSensorId = 18;
 constexpr uint32_t kMaxIoLines = 8; // more than the library uses, as a device may report
 constexpr uint32_t kDefaultDeviceType = 1;
 constexpr uint32_t kOV5640 = 15;
-
-// The model code a camera's memory holds, and the device type it gives.
-constexpr struct {
-    uint32_t modelCode, deviceType;
-} kModelCodes[] = {
-    {0xAA000001, 1},   {0xAA010001, 2},   {0xAA010002, 3},   {0xAA020001, 4},   {0xAA030002, 5},   {0xAA030001, 6},
-    {0xAA210001, 100}, {0xAA220003, 101}, {0xAA220002, 102}, {0xAA220001, 103}, {0xAA220004, 104}, {0xAA220005, 105},
-    {0xAA040001, 300}, {0xAA050001, 301}, {0xAA060001, 302}, {0xAA070001, 303},
-};
 
 // Per sensor id (1-18), the device types its driver programs a clock and a
 // capture for, in its tables' order; type 200, which no model code gives,
@@ -242,7 +235,7 @@ std::vector<uint32_t> DeviceTypesOfSensor(uint32_t sensorId)
         return {};
     if (sensorId == kOV5640) {
         std::vector<uint32_t> every;
-        for (const auto& entry : kModelCodes)
+        for (const auto& entry : kSimModelTypes)
             every.push_back(entry.deviceType);
         return every;
     }
@@ -259,7 +252,7 @@ uint32_t DefaultDeviceTypeOfSensor(uint32_t sensorId)
 
 bool ModelCodeOfDeviceType(uint32_t deviceType, uint32_t& modelCode)
 {
-    for (const auto& entry : kModelCodes)
+    for (const auto& entry : kSimModelTypes)
         if (entry.deviceType == deviceType) {
             modelCode = entry.modelCode;
             return true;

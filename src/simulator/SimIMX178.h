@@ -1,8 +1,7 @@
 #pragma once
 // The IMX178's register decoding: line and frame length at the input clock,
-// the shutter as lines before the frame's end, the gain in 0.1 dB, standby
-// and master stop. The chip reads out its full array; the FPGA cuts the
-// window.
+// black level, standby and master stop; a fixed integration time at unity
+// gain. The chip reads out its full array; the FPGA cuts the window.
 #include "simulator/SimSceneChip.h"
 
 class CSimIMX178 : public CSimSceneChip {

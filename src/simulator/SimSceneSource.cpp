@@ -1,6 +1,6 @@
 #include "simulator/SimSceneSource.h"
 
-#include "device/DeviceTypes.h"
+#include "simulator/SimBoardTypes.h"
 #include "simulator/SimFpga.h"
 #include "simulator/SimSensorChip.h"
 
@@ -111,7 +111,7 @@ double CSimSceneSource::InputClockHz(const SimProgrammedCamera& camera) const
 SimFpgaSync CSimSceneSource::FpgaSyncOf(const SimProgrammedCamera& camera)
 {
     SimFpgaSync sync;
-    if (!UsesRegisterMapA(camera.deviceType))
+    if (!SimHasMapA(camera.deviceType))
         return sync;
     const CSimFpga& fpga = camera.fpga;
     const uint32_t frame = fpga.Register(kMapASyncFrame);
@@ -179,7 +179,7 @@ SimFrameFormat CSimSceneSource::ProgrammedFormat(const SimProgrammedCamera& came
         f.bits = kWideSampleBits; // two bytes per pixel whatever the media type
         return f;
     }
-    const bool fpgaCapture = UsesRegisterMapA(camera.deviceType) || UsesRegisterMapB(camera.deviceType);
+    const bool fpgaCapture = SimHasMapA(camera.deviceType) || SimHasMapB(camera.deviceType);
     if (!fpgaCapture) {
         // Without an FPGA the stream carries what the chip sends.
         f.width = programmed.width;

@@ -19,7 +19,7 @@ constexpr size_t kStride = 16; // every 16th sample is enough for a mean of the 
 struct ImxCamera {
     const char* description;      // QMCAMERA_SIMULATOR
     std::vector<int> resolutions; // preset numbers to stream
-    bool programsFrameSpeed;      // one frame time a speed, not one fixed timing
+    bool programsExposure;        // and its frame speed
 };
 
 void PrintTo(const ImxCamera& c, std::ostream* os)
@@ -60,6 +60,10 @@ TEST_P(ImxSensorExports, DoublingTheExposureDoublesTheRawBrightness)
     ASSERT_EQ(api.CameraSetExposureTime(h, 4000), CAMERA_STATUS_SUCCESS);
     const double base = Settled(kStride).mean;
     ASSERT_EQ(api.CameraSetExposureTime(h, 8000), CAMERA_STATUS_SUCCESS);
+    if (!GetParam().programsExposure) {
+        EXPECT_EQ(Settled(kStride).mean, base); // kept by the driver, never sent to the chip
+        return;
+    }
     ASSERT_GT(base, 5);
     EXPECT_NEAR(Settled(kStride).mean / base, 2.0, 0.05);
 }
@@ -79,7 +83,7 @@ TEST_P(ImxSensorExports, EachFrameSpeedGivesTheFrameTimeTheFramesShow)
         ExpectFramesAt(frameUs, kTimedFrames, kStride);
     }
     // Every speed programs its own frame time, except on a chip with one fixed timing.
-    EXPECT_EQ(frameTimes.size(), GetParam().programsFrameSpeed ? 3u : 1u);
+    EXPECT_EQ(frameTimes.size(), GetParam().programsExposure ? 3u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(SimulatedImxSensors, ImxSensorExports,

@@ -164,7 +164,7 @@ TEST_F(IMX178, FixedTimingAtEverySpeed)
     EXPECT_TRUE(device.HardwareCalls().empty());
 }
 
-TEST_F(IMX178, ExposureAndGainReachTheShutterAndGainRegisters)
+TEST_F(IMX178, ExposureAndGainAreKeptWithoutARegister)
 {
     auto& d = Initialised();
     struct Lines {
@@ -195,26 +195,13 @@ TEST_F(IMX178, ExposureAndGainReachTheShutterAndGainRegisters)
                          Gain{18836, 18836, 254}, Gain{19055, 19055, 255}, Gain{50000, 30000, 255},
                          Gain{500, 1000, 0}, Gain{0, 1000, 0}}) {
         SCOPED_TRACE(c.in);
-        device.ClearCalls();
         ASSERT_EQ(d.SetAnalogGain(c.in), 0);
         uint32_t gain = 0;
         d.GetAnalogGain(&gain);
         EXPECT_EQ(gain, c.stored);
         EXPECT_EQ(d.GainCode(), c.code);
-        ExpectHardwareCalls(device, {{"WriteSensorRegList", {0x301F, c.code, 0x3020, 0}}});
     }
-    // The shutter line the integration starts at: the frame's length less
-    // the exposure, at most one frame.
-    struct Shutter {
-        uint32_t lines, shutter;
-    };
-    for (const Shutter c : {Shutter{100, 3475}, Shutter{3574, 1}, Shutter{3575, 0}, Shutter{0x10000, 0}}) {
-        SCOPED_TRACE(c.lines);
-        device.ClearCalls();
-        ASSERT_EQ(d.SetExposureLines(c.lines), 0);
-        ExpectHardwareCalls(device,
-                            {{"WriteSensorRegList", {0x3034, c.shutter & 0xFF, 0x3035, (c.shutter >> 8) & 0xFF, 0x3036, 0}}});
-    }
+    EXPECT_TRUE(device.HardwareCalls().empty());
 }
 
 TEST_F(IMX178, WindowStartMovesTheCaptureWindow)

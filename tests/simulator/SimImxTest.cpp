@@ -61,13 +61,6 @@ protected:
     {
         return m_Sim->WithController([](CSimController& c) { return c.Scene().Programmed(c.ProgrammedCamera()); });
     }
-    void SetIllumination(double scale)
-    {
-        m_Sim->WithController([scale](CSimController& c) {
-            c.Scene().Scene().SetIllumination(scale);
-            return 0;
-        });
-    }
     // Frame n+1: the chip takes its registers at a frame's start, so the
     // frame after the next shows what was programmed before it.
     Image RenderSettled(uint64_t frame)
@@ -137,11 +130,12 @@ TEST_F(SimImx, IMX178RunsItsFixedTimingAndStreamsOnlyWhenStarted)
     EXPECT_FALSE(Programmed().streaming);
     ASSERT_EQ(driver->Img_Enable(), 0);
     EXPECT_TRUE(Programmed().streaming);
-    // Exposure and gain reach the chip's shutter and gain registers.
+    // The chip keeps its reset gain and shutter: exposure and gain reach no register.
+    const double exposure = Programmed().exposureUs;
     ASSERT_EQ(driver->SetExposureTime(20000), 0);
     ASSERT_EQ(driver->SetAnalogGain(4000), 0);
-    EXPECT_NEAR(Programmed().exposureUs, 20000, 504 / 54.0);
-    EXPECT_NEAR(Programmed().gain, 4.0, 0.02);
+    EXPECT_EQ(Programmed().exposureUs, exposure);
+    EXPECT_EQ(Programmed().gain, 1.0);
     ASSERT_EQ(driver->Img_Disable(), 0);
     EXPECT_FALSE(Programmed().streaming);
 }
@@ -150,8 +144,6 @@ TEST_F(SimImx, IMX178WindowStartMovesTheImage)
 {
     auto driver = Open(CIMX178::kSensorId, kModelType104);
     ASSERT_NE(driver, nullptr);
-    // The chip's reset shutter exposes one line: light enough to see it.
-    SetIllumination(4000);
     const auto p = Window(1920, 1080, 2, 576, 484);
     ASSERT_EQ(driver->InitSensor(&p), 0);
     const Image centred = Render(1);

@@ -195,6 +195,8 @@ TEST_F(ParameterFiles, ANameWithoutAWideFormIsLeftOutOfTheProposal)
     SimCameraConfig config;
     config.friendlyName = nickname;
     AddFilledCamera(*sim, config);
+    // An open camera holds its device, which then leaves the enumeration.
+    camera.reset();
     ASSERT_EQ(Open(-1, -1, Device(1)), 0);
     ASSERT_STREQ(camera->DevInfo().friendlyName, nickname);
     window = std::make_unique<CCameraConfigDialog>(kTestPages);
