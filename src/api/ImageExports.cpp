@@ -201,13 +201,13 @@ extern "C" CameraStatus QMC_API CameraGetResolutionEx(CameraHandle handle, int i
 
 extern "C" CameraStatus QMC_API CameraGetCurResolution(CameraHandle handle, CameraResolution* out)
 {
-    return FieldRead(handle, out, [](CameraControl& c, CameraResolution& res) { res = c.CurResolution(); });
+    return FieldRead(handle, out, [](CameraControl& c, CameraResolution& res) { res = c.ReadCurResolution(); });
 }
 
 extern "C" CameraStatus QMC_API CameraGetOutImageSize(CameraHandle handle, int* width, int* height)
 {
     return CameraCall(handle, [&](CameraControl& c) {
-        const CameraResolution& res = c.CurResolution();
+        const CameraResolution res = c.ReadCurResolution();
         if (width)
             *width = AsInt(res.resizeWidth != 0 ? res.resizeWidth : res.width);
         if (height)
