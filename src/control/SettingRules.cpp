@@ -4,25 +4,6 @@
 
 namespace qmc::rules {
 
-uint32_t ClampUnsigned(uint32_t value, uint32_t lo, uint32_t hi)
-{
-    if (value > hi)
-        return hi;
-    if (value < lo)
-        return lo;
-    return value;
-}
-
-int32_t ClampSigned(int32_t value, uint32_t lo, uint32_t hi)
-{
-    const auto slo = static_cast<int32_t>(lo), shi = static_cast<int32_t>(hi);
-    if (value > shi)
-        return shi;
-    if (value < slo)
-        return slo;
-    return value;
-}
-
 int64_t Limit(int64_t value, int64_t lo, int64_t hi)
 {
     if (value > hi)
@@ -30,6 +11,13 @@ int64_t Limit(int64_t value, int64_t lo, int64_t hi)
     if (value < lo)
         return lo;
     return value;
+}
+
+uint32_t ClampUnsigned(uint32_t value, uint32_t lo, uint32_t hi) { return static_cast<uint32_t>(Limit(value, lo, hi)); }
+
+int32_t ClampSigned(int32_t value, uint32_t lo, uint32_t hi)
+{
+    return static_cast<int32_t>(Limit(value, static_cast<int32_t>(lo), static_cast<int32_t>(hi)));
 }
 
 uint32_t BlackLevel(int64_t level) { return static_cast<uint32_t>(std::clamp<int64_t>(level, 0, kBlackLevelMax)); }

@@ -22,6 +22,20 @@ constexpr uint32_t kHeader = 16;
 constexpr uint32_t kReadBytes = 4096;
 constexpr ULONG_PTR kKey = 0x1234;
 
+HANDLE OpenStreamPipe(const CSimCamera& camera)
+{
+    return CDriverSeam::Get()->CreateFileA((camera.Path() + kStreamPipeSuffix).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                           0, OPEN_EXISTING, FILE_FLAG_OVERLAPPED);
+}
+
+bool SendStreamSetting(HANDLE pipe, uint32_t frameBytes)
+{
+    const StreamSetting setting{frameBytes, 0x7FC00, 0};
+    DWORD returned = 0;
+    return CDriverSeam::Get()->DeviceIoControl(pipe, IOCTL_STREAM_SETTING, &setting, sizeof(setting), nullptr, 0,
+                                               &returned, nullptr);
+}
+
 // One camera with its pipe open, a completion port the pipe reports to and
 // the switches that make frames flow.
 class StreamFixture : public ::testing::Test {
@@ -42,19 +56,8 @@ protected:
             CDriverSeam::Get()->CloseHandle(pipe);
         CloseHandle(port);
     }
-    HANDLE OpenPipe()
-    {
-        return CDriverSeam::Get()->CreateFileA((camera->Path() + kStreamPipeSuffix).c_str(),
-                                               GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING,
-                                               FILE_FLAG_OVERLAPPED);
-    }
-    bool SendSetting()
-    {
-        const StreamSetting setting{kImageBytes + kHeader, 0x7FC00, 0};
-        DWORD returned = 0;
-        return CDriverSeam::Get()->DeviceIoControl(pipe, IOCTL_STREAM_SETTING, &setting, sizeof(setting),
-                                                   nullptr, 0, &returned, nullptr);
-    }
+    HANDLE OpenPipe() { return OpenStreamPipe(*camera); }
+    bool SendSetting() { return SendStreamSetting(pipe, kImageBytes + kHeader); }
     void MakeFlow(uint16_t sensorState = simsensor::kStreaming)
     {
         ASSERT_TRUE(SendSetting());
@@ -445,14 +448,9 @@ TEST(SimStreamPinTrigger, ASensorWaitingForItsPinTakesTheControllersPulsesNotThe
     const auto camera = sim->AddCamera(config);
     const auto stream = sim->Stream(0);
     SimUsbCamera control(camera->Path(), camera->DeviceType());
-    const HANDLE pipe = CDriverSeam::Get()->CreateFileA((camera->Path() + kStreamPipeSuffix).c_str(),
-                                                        GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING,
-                                                        FILE_FLAG_OVERLAPPED);
+    const HANDLE pipe = OpenStreamPipe(*camera);
     ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
-    const StreamSetting setting{kImageBytes + kHeader, 0x7FC00, 0};
-    DWORD returned = 0;
-    ASSERT_TRUE(CDriverSeam::Get()->DeviceIoControl(pipe, IOCTL_STREAM_SETTING, &setting, sizeof(setting), nullptr,
-                                                    0, &returned, nullptr));
+    ASSERT_TRUE(SendStreamSetting(pipe, kImageBytes + kHeader));
     ASSERT_EQ(StartSimulatedSensor(control, simsensor::kWaitsForPin), 0);
     control.SetCaptureControl(0x84);
     ASSERT_EQ(control.StartTransfer(), 0);
@@ -478,14 +476,9 @@ TEST(SimStreamChipTrigger, AnMT9M001WithoutFpgaTakesItsRestartRegisterAsTheTrigg
     const auto camera = sim->AddCamera(config);
     const auto stream = sim->Stream(0);
     SimUsbCamera control(camera->Path(), camera->DeviceType());
-    const HANDLE pipe = CDriverSeam::Get()->CreateFileA((camera->Path() + kStreamPipeSuffix).c_str(),
-                                                        GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING,
-                                                        FILE_FLAG_OVERLAPPED);
+    const HANDLE pipe = OpenStreamPipe(*camera);
     ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
-    const StreamSetting setting{kImageBytes, 0x7FC00, 0};
-    DWORD returned = 0;
-    ASSERT_TRUE(CDriverSeam::Get()->DeviceIoControl(pipe, IOCTL_STREAM_SETTING, &setting, sizeof(setting), nullptr,
-                                                    0, &returned, nullptr));
+    ASSERT_TRUE(SendStreamSetting(pipe, kImageBytes));
     ASSERT_EQ(control.SetSensorBus(0xBA, 0x21), 0);
     ASSERT_EQ(control.WriteSensorReg(0x07, 2), 0);      // output on
     ASSERT_EQ(control.WriteSensorReg(0x1E, 0x8700), 0); // snapshot: waits for triggers
@@ -506,9 +499,7 @@ TEST(SimStreamUnplug, AScheduledUnplugFailsThePendingReadsWhenTheCableGoes)
     config.unplugForMs = 60000;
     config.unplugTimes = 1;
     const auto camera = sim->AddCamera(config);
-    const HANDLE pipe = CDriverSeam::Get()->CreateFileA((camera->Path() + kStreamPipeSuffix).c_str(),
-                                                        GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING,
-                                                        FILE_FLAG_OVERLAPPED);
+    const HANDLE pipe = OpenStreamPipe(*camera);
     ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
     const HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 0);
     ASSERT_TRUE(CDriverSeam::Get()->AssociateWithCompletionPort(pipe, port, kKey, 0));
